@@ -1,0 +1,67 @@
+#pragma once
+// Drive letters over a POSIX file tree. The program speaks in Windows-form paths ("C:\a\b");
+// the drive map says which folder each letter stands for.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum DriveType : unsigned {
+    DRIVE_UNKNOWN = 0,
+    DRIVE_NO_ROOT_DIR = 1,
+    DRIVE_REMOVABLE = 2,
+    DRIVE_FIXED = 3,
+    DRIVE_REMOTE = 4,
+    DRIVE_CDROM = 5,
+    DRIVE_RAMDISK = 6,
+};
+
+struct Drive {
+    char letter = 'C';  // upper case 'A'..'Z'
+    std::string root;   // absolute POSIX folder, canonical, no trailing slash except "/"
+    DriveType type = DRIVE_FIXED;
+};
+
+class DriveMap {
+public:
+    DriveMap() = default;
+
+    // The map this process works with: ZIRUDA_DRIVES when set (a malformed value is reported
+    // on standard error and yields an empty map, so nothing unintended is ever cleaned);
+    // otherwise "C:" = "/" plus every real mounted file system, lettered from "D:" on with
+    // letters remembered from run to run.
+    static DriveMap load();
+
+    // Parses "C=/path;D=/other:cdrom" (types fixed, removable, remote, cdrom, ramdisk; fixed
+    // when omitted). Returns nullopt and fills *error on a malformed spec.
+    static std::optional<DriveMap> parse(std::string_view spec, std::string* error = nullptr);
+
+    // Adds or replaces a letter; root is made absolute and canonical when it exists.
+    void add(char letter, std::string_view root, DriveType type = DRIVE_FIXED);
+
+    const std::vector<Drive>& drives() const { return drives_; }  // sorted by letter
+    const Drive* drive(char letter) const;                        // any case; nullptr if unmapped
+
+    // GetLogicalDrives: bit 0 is "A:", bit 2 is "C:".
+    uint32_t logicalDrives() const;
+    // GetDriveType of "C:\", "C:" or "c:\" (DRIVE_NO_ROOT_DIR when the letter is unmapped or
+    // the text is not a drive root).
+    DriveType driveType(std::string_view root) const;
+
+    // "C:\a\b" (either slash, letter in any case, "." and ".." resolved lexically and never
+    // above the root, repeated separators collapsed) -> POSIX path. nullopt when the path has
+    // no drive letter or the letter is unmapped.
+    std::optional<std::string> toPosix(std::string_view windowsPath) const;
+    // Absolute POSIX path -> Windows form through the drive whose root is its longest prefix
+    // ("/" of drive C: gives "C:\"). nullopt when no drive covers it.
+    std::optional<std::string> toWindows(std::string_view posixPath) const;
+
+private:
+    std::vector<Drive> drives_;
+};
+
+}  // namespace platform

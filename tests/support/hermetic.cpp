@@ -1,0 +1,105 @@
+#include "tests/support/hermetic.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+ScopedEnv::~ScopedEnv() {
+    for (const auto& [name, value] : saved_) {
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+}
+
+void ScopedEnv::remember(const std::string& name) {
+    if (saved_.count(name))
+        return;
+    const char* old = std::getenv(name.c_str());
+    saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+}
+
+void ScopedEnv::set(const std::string& name, const std::string& value) {
+    remember(name);
+    ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void ScopedEnv::unset(const std::string& name) {
+    remember(name);
+    ::unsetenv(name.c_str());
+}
+
+void HermeticTest::SetUp() {
+    std::string base = fs::temp_directory_path().string() + "/ziruda-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(base.data()), nullptr);
+    // The fixture's own folder is reachable by the unprivileged child as well.
+    ::chmod(base.c_str(), 0755);
+    root_ = fs::canonical(base).string();
+    for (const char* sub : {"config", "xdg/autostart", "tmp", "drive"})
+        fs::create_directories(root_ + "/" + sub);
+    env_.set("XDG_CONFIG_HOME", configDir());
+    env_.set("XDG_CONFIG_DIRS", root_ + "/xdg");
+    env_.set("TMPDIR", tmpDir());
+    env_.set("ZIRUDA_DRIVES", "C=" + driveDir());
+    env_.set("HOME", root_);
+}
+
+void HermeticTest::TearDown() {
+    std::error_code ec;
+    // Give back write permission first so that read-only fixtures can be removed.
+    for (auto it = fs::recursive_directory_iterator(root_, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            ::chmod(it->path().c_str(), 0755);
+    }
+    fs::remove_all(root_, ec);
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+void makeDirs(const std::string& path) { fs::create_directories(path); }
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int runUnprivileged(const std::function<int()>& fn) {
+    pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (::geteuid() == 0) {
+            if (::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                ::setresuid(kNobody, kNobody, kNobody) != 0)
+                ::_exit(126);
+        }
+        ::_exit(fn() & 0xff);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,65 @@
+#pragma once
+// Test fixtures: a private temporary folder per test with the environment pointed into it, so
+// that no test touches the real settings, autostart folder, temporary folder or drives.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// Sets environment variables for its lifetime and restores the previous values afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv() = default;
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    void set(const std::string& name, const std::string& value);
+    void unset(const std::string& name);
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+    void remember(const std::string& name);
+};
+
+// A fresh folder (removed with everything in it at the end) holding:
+//   config/      XDG_CONFIG_HOME (the hive lives in config/ziruda/)
+//   xdg/         XDG_CONFIG_DIRS, with xdg/autostart/ created
+//   tmp/         TMPDIR
+//   drive/       ZIRUDA_DRIVES maps "C:" here
+class HermeticTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    const std::string& root() const { return root_; }
+    std::string configDir() const { return root_ + "/config"; }
+    std::string autostartDir() const { return root_ + "/xdg/autostart"; }
+    std::string tmpDir() const { return root_ + "/tmp"; }
+    std::string driveDir() const { return root_ + "/drive"; }
+    ScopedEnv& env() { return env_; }
+
+private:
+    std::string root_;
+    ScopedEnv env_;
+};
+
+// Helpers for building fixture trees.
+void writeFile(const std::string& path, const std::string& content = "x");
+void makeDirs(const std::string& path);
+bool exists(const std::string& path);  // without following a final link
+std::string readFile(const std::string& path);
+
+// Runs fn in a forked child that has dropped root (to nobody) when the test runs as root, so
+// that permission bits count; otherwise as this user. Returns fn's result, or -1 when the child
+// crashed or could not be started. Only async-signal-safe-ish work belongs in fn: no gtest
+// assertions, just compute and return a code.
+int runUnprivileged(const std::function<int()>& fn);
+// The uid/gid runUnprivileged switches to when root (65534 "nobody").
+constexpr unsigned kNobody = 65534;
+
+}  // namespace testsupport

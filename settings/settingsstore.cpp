@@ -12,7 +12,9 @@ using platform::RegValue;
 
 namespace {
 
-std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+std::string quoted(std::string_view name) {
+    return "'" + std::string(name) + "'";
+}
 
 [[noreturn]] void invalidType(std::string_view name) {
     throw SettingsError("Invalid data type for " + quoted(name));
@@ -42,22 +44,24 @@ bool parseInteger(const std::string& text, int& out) {
     return error == std::errc() && end == last && first != last;
 }
 
-}  // namespace
+} // namespace
 
 ListIndexError::ListIndexError(int index)
     : std::out_of_range("List index out of bounds (" + std::to_string(index) + ")") {}
 
 Settings::Settings() {
-    if (RegKey::create(platform::RegRoot::CurrentUser, SettingsKey, key_) != platform::ERROR_SUCCESS)
+    if (RegKey::create(platform::RegRoot::CurrentUser, SettingsKey, key_) !=
+        platform::ERROR_SUCCESS)
         throw SettingsError("Failed to create key " + std::string(SettingsKey));
 }
 
 Settings::~Settings() = default;
 
-void Settings::close() { key_.close(); }
+void Settings::close() {
+    key_.close();
+}
 
-int Settings::readInteger(std::string_view section, std::string_view name,
-                          int defaultValue) const {
+int Settings::readInteger(std::string_view section, std::string_view name, int defaultValue) const {
     RegKey sectionKey;
     if (key_.openSubKey(section, sectionKey) != platform::ERROR_SUCCESS)
         return defaultValue;
@@ -141,11 +145,15 @@ void writeFirstRunDefaults(Settings& settings) {
     settings.writeBool(MaskSection, "*.tmp", true);
 }
 
-RunKey::RunKey() { RegKey::open(platform::RegRoot::LocalMachine, RunKeyPath, key_); }
+RunKey::RunKey() {
+    RegKey::open(platform::RegRoot::LocalMachine, RunKeyPath, key_);
+}
 
 RunKey::~RunKey() = default;
 
-void RunKey::close() { key_.close(); }
+void RunKey::close() {
+    key_.close();
+}
 
 std::string RunKey::readText(std::string_view name) const {
     if (!key_.isOpen())
@@ -168,4 +176,4 @@ void RunKey::deleteValue(std::string_view name) {
         key_.deleteValue(name);
 }
 
-}  // namespace settings
+} // namespace settings

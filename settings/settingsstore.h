@@ -33,7 +33,7 @@ public:
 // An open handle to SettingsKey (created with missing parents when absent).
 class Settings {
 public:
-    Settings();  // throws SettingsError "Failed to create key Software\VORK-Soft\Ziruda"
+    Settings(); // throws SettingsError "Failed to create key Software\VORK-Soft\Ziruda"
     ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
@@ -82,13 +82,13 @@ public:
     RunKey& operator=(const RunKey&) = delete;
 
     bool isOpen() const { return key_.isOpen(); }
-    std::string readText(std::string_view name) const;     // "" when unopened or missing
-    void writeText(std::string_view name, std::string_view text);  // "Failed to set data for '%s'"
-    void deleteValue(std::string_view name);                // failures ignored
+    std::string readText(std::string_view name) const;            // "" when unopened or missing
+    void writeText(std::string_view name, std::string_view text); // "Failed to set data for '%s'"
+    void deleteValue(std::string_view name);                      // failures ignored
     void close();
 
 private:
     platform::RegKey key_;
 };
 
-}  // namespace settings
+} // namespace settings

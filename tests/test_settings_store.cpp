@@ -129,14 +129,14 @@ TEST_F(SettingsStoreTest, ValueNamesKeepCreationOrderAndIgnoreCase) {
     store.writeBool("S", "b", true);
     store.writeBool("S", "a", true);
     store.writeBool("S", "Ж", true);
-    store.writeBool("S", "B", false);  // the same value as "b": keeps its place
+    store.writeBool("S", "B", false); // the same value as "b": keeps its place
     std::vector<std::string> names = {"stale"};
     store.listValueNames("S", names);
     EXPECT_EQ(names, (std::vector<std::string>{"b", "a", "Ж"}));
     EXPECT_FALSE(store.readBool("S", "b", true));
     EXPECT_TRUE(store.readBool("S", "ж", false));
 
-    store.listValueNames("Missing", names);  // left as it was
+    store.listValueNames("Missing", names); // left as it was
     EXPECT_EQ(names, (std::vector<std::string>{"b", "a", "Ж"}));
 
     store.eraseSection("S");
@@ -151,11 +151,11 @@ TEST_F(SettingsStoreTest, MaskListRoundTrip) {
     {
         Settings store;
         store.writeInteger(MaskSection, "", 1);
-        store.writeBool(MaskSection, "*.zzz", true);  // gone after the rewrite
+        store.writeBool(MaskSection, "*.zzz", true); // gone after the rewrite
         writeMaskList(store, masks);
     }
-    EXPECT_EQ(maskSection(), (Pairs{{"", "3" + Z}, {"*.old", "0" + Z}, {"*.bak", "1" + Z},
-                                    {"~*", "1" + Z}}));
+    EXPECT_EQ(maskSection(),
+              (Pairs{{"", "3" + Z}, {"*.old", "0" + Z}, {"*.bak", "1" + Z}, {"~*", "1" + Z}}));
     Settings store;
     std::vector<MaskEntry> read;
     EXPECT_EQ(readMaskList(store, read), 3);
@@ -174,7 +174,7 @@ TEST_F(SettingsStoreTest, EmptyMaskListStaysEmpty) {
     }
     EXPECT_EQ(maskSection(), (Pairs{{"", "0" + Z}}));
     Settings store;
-    writeFirstRunDefaults(store);  // a later start does not bring the defaults back
+    writeFirstRunDefaults(store); // a later start does not bring the defaults back
     EXPECT_EQ(maskSection(), (Pairs{{"", "0" + Z}}));
     std::vector<MaskEntry> target = {{"untouched", true}};
     EXPECT_EQ(readMaskList(store, target), 0);
@@ -234,7 +234,7 @@ TEST_F(SettingsStoreTest, RunKeyRoundTrip) {
     run.writeText(BatchValueName, command);
     EXPECT_EQ(RunKey().readText(BatchValueName), command);
     run.deleteValue(BatchValueName);
-    run.deleteValue(BatchValueName);  // already gone: silent
+    run.deleteValue(BatchValueName); // already gone: silent
     EXPECT_EQ(RunKey().readText(BatchValueName), "");
 }
 
@@ -250,7 +250,7 @@ TEST_F(SettingsStoreTest, RunKeyUnopenedWhenTheFolderIsMissing) {
     } catch (const SettingsError& e) {
         EXPECT_STREQ(e.what(), "Failed to set data for 'ZIrudaBatch'");
     }
-    EXPECT_FALSE(std::filesystem::exists(autostartDir()));  // never created
+    EXPECT_FALSE(std::filesystem::exists(autostartDir())); // never created
 }
 
 TEST_F(SettingsStoreTest, RunKeyUnopenedWhenTheFolderIsReadOnly) {
@@ -294,11 +294,11 @@ TEST_F(SettingsStoreTest, UnwritableConfigFolderIsAnError) {
             Settings store;
         } catch (const SettingsError& e) {
             return std::string(e.what()) == "Failed to create key Software\\VORK-Soft\\Ziruda" ? 0
-                                                                                              : 2;
+                                                                                               : 2;
         }
         return 1;
     });
     EXPECT_EQ(result, 0);
 }
 
-}  // namespace
+} // namespace

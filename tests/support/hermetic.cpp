@@ -56,7 +56,8 @@ void HermeticTest::SetUp() {
 void HermeticTest::TearDown() {
     std::error_code ec;
     // Give back write permission first so that read-only fixtures can be removed.
-    for (auto it = fs::recursive_directory_iterator(root_, fs::directory_options::skip_permission_denied, ec);
+    for (auto it = fs::recursive_directory_iterator(
+             root_, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_directory(ec) && !it->is_symlink(ec))
             ::chmod(it->path().c_str(), 0755);
@@ -70,7 +71,9 @@ void writeFile(const std::string& path, const std::string& content) {
     out << content;
 }
 
-void makeDirs(const std::string& path) { fs::create_directories(path); }
+void makeDirs(const std::string& path) {
+    fs::create_directories(path);
+}
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -102,4 +105,4 @@ int runUnprivileged(const std::function<int()>& fn) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -3,11 +3,10 @@
 // that no test touches the real settings, autostart folder, temporary folder or drives.
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -51,7 +50,7 @@ private:
 // Helpers for building fixture trees.
 void writeFile(const std::string& path, const std::string& content = "x");
 void makeDirs(const std::string& path);
-bool exists(const std::string& path);  // without following a final link
+bool exists(const std::string& path); // without following a final link
 std::string readFile(const std::string& path);
 
 // Runs fn in a forked child that has dropped root (to nobody) when the test runs as root, so
@@ -62,4 +61,4 @@ int runUnprivileged(const std::function<int()>& fn);
 // The uid/gid runUnprivileged switches to when root (65534 "nobody").
 constexpr unsigned kNobody = 65534;
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -1,0 +1,26 @@
+#include "app/application.h"
+
+#include "ui/fonts.h"
+
+#include <exception>
+
+namespace app {
+
+ZirudaApplication::ZirudaApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("ziruda"));
+    setApplicationDisplayName(ApplicationTitle);
+    setApplicationVersion(QStringLiteral("0.0.3.10"));
+    ui::installFontSubstitutes();
+}
+
+bool ZirudaApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        // A handler ended early: tell the user what stopped it and carry on.
+        boxes_->message(QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+} // namespace app

@@ -1,0 +1,25 @@
+#pragma once
+// The application object: its title, and the general error handler that shows an error
+// escaping any handler as a plain message, after which the program runs on.
+
+#include "ui/messageboxes.h"
+
+#include <QApplication>
+
+namespace app {
+
+inline const QString ApplicationTitle = QStringLiteral("Super Trebo 2000");
+
+class ZirudaApplication : public QApplication {
+public:
+    ZirudaApplication(int& argc, char** argv);
+    // Where the general error handler shows its messages (the desktop's boxes by default).
+    void setMessageBoxes(ui::MessageBoxes* boxes) { boxes_ = boxes; }
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    ui::DesktopMessageBoxes desktopBoxes_;
+    ui::MessageBoxes* boxes_ = &desktopBoxes_;
+};
+
+} // namespace app

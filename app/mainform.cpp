@@ -1,0 +1,339 @@
+#include "app/mainform.h"
+
+#include "scan/passstate.h"
+#include "scan/reportmodel.h"
+#include "settings/settingsstore.h"
+#include "ui/artwork.h"
+#include "ui/fonts.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+namespace app {
+
+namespace {
+
+constexpr int ControlBarHeight = 62;
+constexpr int StatusBarHeight = 22;
+constexpr int DriveListWidth = 63;
+constexpr int ButtonWidth = 51;
+constexpr int ButtonHeight = 56;
+constexpr int RowHeight = 18;
+
+const QString HelpMissing =
+    QStringLiteral("Извините, но в данной версии помощь все еще отсутствует!");
+
+QString driveItemText(int index) {
+    return QString(QChar('A' + index)) + QLatin1Char(':');
+}
+
+} // namespace
+
+TForm1::TForm1(Services& services, QWidget* parent) : QMainWindow(parent), services_(services) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("SUPER TREBO"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    createMenu();
+    createControls();
+    // A single fixed border: the window keeps its designed client area.
+    setFixedSize(ClientWidth, menuBar()->sizeHint().height() + ClientHeight);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    runGuarded(&TForm1::FormCreate);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createMenu() {
+    auto action = [this](QMenu* menu, const char* name, const QString& text,
+                         const QKeySequence& shortcut, void (TForm1::*handler)()) {
+        QAction* item = menu->addAction(text);
+        item->setObjectName(QLatin1String(name));
+        item->setShortcut(shortcut);
+        connect(item, &QAction::triggered, this, handler);
+        return item;
+    };
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* work = bar->addMenu(QStringLiteral("&Работа"));
+    work->setObjectName(QStringLiteral("N1"));
+    N2 = action(work, "N2", QStringLiteral("Поиск"), QKeySequence(Qt::Key_F3), &TForm1::N2Click);
+    N3 = action(work, "N3", QStringLiteral("Очистка"), QKeySequence(Qt::Key_F8), &TForm1::N3Click);
+    work->addSeparator()->setObjectName(QStringLiteral("N4"));
+    N5 = action(work, "N5", QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_X),
+                &TForm1::N5Click);
+    QMenu* options = bar->addMenu(QStringLiteral("Опции"));
+    options->setObjectName(QStringLiteral("N10"));
+    N9 = action(options, "N9", QStringLiteral("Настройки"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                &TForm1::N9Click);
+    QMenu* help = bar->addMenu(QStringLiteral("&?"));
+    help->setObjectName(QStringLiteral("N6"));
+    N8 = action(help, "N8", QStringLiteral("Помощь"), QKeySequence(Qt::Key_F1), &TForm1::N8Click);
+    help->addSeparator()->setObjectName(QStringLiteral("N11"));
+    N7 = action(help, "N7", QStringLiteral("О программе..."), QKeySequence(), &TForm1::N7Click);
+}
+
+QToolButton* TForm1::addToolButton(const char* name, const QString& hint, const QIcon& icon,
+                                   void (TForm1::*handler)()) {
+    auto* button = new QToolButton(ToolBar1);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(hint);
+    button->setIcon(icon);
+    button->setAutoRaise(true); // flat until the mouse is over it
+    button->setFixedSize(ButtonWidth, ButtonHeight);
+    button->setIconSize(QSize(ButtonWidth - 2, ButtonHeight - 2));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QToolButton::clicked, this, handler);
+    ToolBar1->layout()->addWidget(button);
+    return button;
+}
+
+void TForm1::addBevel(const char* name) {
+    auto* bevel = new QFrame(ToolBar1);
+    bevel->setObjectName(QLatin1String(name));
+    bevel->setFrameShape(QFrame::VLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    bevel->setFixedSize(2, ButtonHeight);
+    ToolBar1->layout()->addWidget(bevel);
+}
+
+void TForm1::createControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(ClientWidth, ClientHeight - StatusBarHeight);
+    setCentralWidget(client);
+
+    ControlBar1 = new QFrame(client);
+    ControlBar1->setObjectName(QStringLiteral("ControlBar1"));
+    ControlBar1->setFrameShape(QFrame::StyledPanel);
+    ControlBar1->setFrameShadow(QFrame::Raised);
+    ControlBar1->setGeometry(0, 0, ClientWidth, ControlBarHeight);
+
+    ToolBar1 = new QWidget(ControlBar1);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    auto* row = new QHBoxLayout(ToolBar1);
+    row->setContentsMargins(2, 0, 2, 0);
+    row->setSpacing(0);
+    ToolBar1->setGeometry(2, (ControlBarHeight - ButtonHeight) / 2, ClientWidth - 4, ButtonHeight);
+
+    using namespace ui;
+    SpeedButton2 = addToolButton("SpeedButton2", QStringLiteral("Уборка мусора"),
+                                 buttonIcon(broomPicture(), greyCopy(broomPicture())),
+                                 &TForm1::SpeedButton2Click);
+    addBevel("Bevel1");
+    SpeedButton4 = addToolButton("SpeedButton4", QStringLiteral("Очистить папку временных файлов"),
+                                 buttonIcon(wasteBinPicture(), greyCopy(wasteBinPicture())),
+                                 &TForm1::SpeedButton4Click);
+    addBevel("Bevel2");
+    SpeedButton11 = addToolButton("SpeedButton11", QStringLiteral("Остановить очистку"),
+                                  buttonIcon(stopSignPicture(), greyCopy(stopSignPicture())),
+                                  &TForm1::SpeedButton11Click);
+    SpeedButton11->setEnabled(false);
+    addBevel("Bevel3");
+    // One picture: the toolkit draws its disabled look.
+    SpeedButton1 = addToolButton("SpeedButton1", QStringLiteral("Настройки"),
+                                 QIcon(settingsPicture()), &TForm1::SpeedButton1Click);
+    addBevel("Bevel4");
+    Image1 = new QLabel(ToolBar1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(251, ButtonHeight);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(bannerPicture());
+    Image1->setAttribute(Qt::WA_TranslucentBackground);
+    ToolBar1->layout()->addWidget(Image1);
+    addBevel("Bevel5");
+    SpeedButton3 = addToolButton("SpeedButton3", QStringLiteral("Выход"),
+                                 buttonIcon(exitPicture(), greyCopy(exitPicture())),
+                                 &TForm1::SpeedButton3Click);
+    row->addStretch();
+
+    const int bodyHeight = ClientHeight - StatusBarHeight - ControlBarHeight;
+    CheckListBox1 = new QListWidget(client);
+    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    CheckListBox1->setGeometry(0, ControlBarHeight, DriveListWidth, bodyHeight);
+    CheckListBox1->setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 8));
+    CheckListBox1->setSortingEnabled(true);
+    CheckListBox1->setUniformItemSizes(true);
+    connect(CheckListBox1, &QListWidget::itemChanged, this, &TForm1::CheckListBox1ClickCheck);
+
+    // Scratch storage of the pass, lying behind the report and never seen.
+    ListBox2 = new QListWidget(client);
+    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    ListBox2->setGeometry(DriveListWidth, ControlBarHeight, ClientWidth - DriveListWidth,
+                          bodyHeight);
+    ListBox2->hide();
+
+    reportModel_ = new scan::ReportModel(this);
+    StringGrid1 = new QTableView(client);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGeometry(DriveListWidth, ControlBarHeight, ClientWidth - DriveListWidth,
+                             bodyHeight);
+    StringGrid1->setModel(reportModel_);
+    StringGrid1->setFont(ui::pixelFont(QStringLiteral("Courier New"), 11));
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    // Fixed row heights keep a report of a million lines as quick to scroll as a short one.
+    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(RowHeight);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(RowHeight);
+    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid1->setColumnWidth(0, scan::ReportLog::DefaultColumnWidth);
+    StringGrid1->setShowGrid(true);
+    StringGrid1->setWordWrap(false);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    StringGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    StringGrid1->raise();
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setFixedHeight(StatusBarHeight);
+    setStatusBar(StatusBar1);
+
+    report_ = std::make_unique<scan::ReportLog>(*StringGrid1, *reportModel_, *StatusBar1);
+}
+
+void TForm1::runGuarded(void (TForm1::*handler)()) {
+    try {
+        (this->*handler)();
+    } catch (const std::exception& error) {
+        services_.boxes.message(QString::fromUtf8(error.what()));
+    }
+}
+
+void TForm1::FormCreate() {
+    {
+        settings::Settings store;
+        settings::writeFirstRunDefaults(store);
+    }
+    const uint32_t drives = services_.drives.logicalDrives();
+    for (int index = 0; index < 26; ++index) {
+        if (!(drives & (1u << index)))
+            continue;
+        const QString item = driveItemText(index);
+        const std::string root = item.toStdString() + "\\";
+        if (services_.drives.driveType(root) == platform::DRIVE_CDROM)
+            continue;
+        auto* entry = new QListWidgetItem(item);
+        entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+        entry->setCheckState(Qt::Unchecked);
+        CheckListBox1->addItem(entry);
+    }
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+        activated_ = true;
+        // Once the activation has been delivered, so that the splash or a batch job does not
+        // run inside it.
+        QTimer::singleShot(0, this, &TForm1::FormActivate);
+    }
+}
+
+void TForm1::FormActivate() {
+    activated_ = true;
+    {
+        settings::Settings store;
+        // Restoring the marks is not a toggle by the user: nothing is written back.
+        const QSignalBlocker quiet(CheckListBox1);
+        for (int row = 0; row < CheckListBox1->count(); ++row) {
+            QListWidgetItem* item = CheckListBox1->item(row);
+            const bool checked = store.readBool("", item->text().toStdString(), false);
+            item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    CheckListBox1->viewport()->update();
+    // The command line's switches come here; they start from interactive mode.
+    scan::BatchMode = false;
+    settings::Settings store;
+    if (store.readBool("", "ShowAbout", true) && services_.parameters.isEmpty())
+        N7Click();
+}
+
+void TForm1::CheckListBox1ClickCheck() {
+    settings::Settings store;
+    for (int row = 0; row < CheckListBox1->count(); ++row) {
+        const QListWidgetItem* item = CheckListBox1->item(row);
+        store.writeBool("", item->text().toStdString(), item->checkState() == Qt::Checked);
+    }
+}
+
+void TForm1::N2Click() {
+    // The search pass starts here.
+}
+
+void TForm1::N3Click() {
+    // The cleaning pass starts here.
+}
+
+void TForm1::SpeedButton2Click() {
+    N3Click();
+}
+
+void TForm1::SpeedButton4Click() {
+    // The temporary-folder purge starts here.
+}
+
+void TForm1::SpeedButton11Click() {
+    // The stop command of a running pass.
+}
+
+void TForm1::N9Click() {
+    // The settings dialog opens here.
+}
+
+void TForm1::SpeedButton1Click() {
+    N9Click();
+}
+
+void TForm1::N7Click() {
+    // The About box opens here.
+}
+
+void TForm1::N8Click() {
+    services_.beeper.beep();
+    services_.boxes.message(HelpMissing);
+}
+
+void TForm1::N5Click() {
+    close();
+}
+
+void TForm1::SpeedButton3Click() {
+    close();
+}
+
+void TForm1::SetBusyState() {
+    SpeedButton2->setEnabled(false);
+    SpeedButton4->setEnabled(false);
+    SpeedButton3->setEnabled(false);
+    SpeedButton11->setEnabled(true);
+}
+
+void TForm1::SetIdleState() {
+    SpeedButton2->setEnabled(true);
+    SpeedButton4->setEnabled(true);
+    SpeedButton3->setEnabled(true);
+    CheckListBox1->setEnabled(true);
+    SpeedButton11->setEnabled(false);
+}
+
+} // namespace app

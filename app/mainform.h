@@ -1,0 +1,97 @@
+#pragma once
+// The main window: toolbar, menu, drive list, report grid and status line, and the wiring of
+// every command of the program.
+
+#include "app/services.h"
+#include "scan/reportlog.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QTableView;
+class QToolButton;
+
+namespace scan {
+class ReportModel;
+}
+
+namespace app {
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int ClientWidth = 530;
+    static constexpr int ClientHeight = 257;
+
+    explicit TForm1(Services& services, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Handlers, named after the control and the event.
+    void FormCreate();
+    void FormActivate();
+    void CheckListBox1ClickCheck();
+    void N2Click();
+    void N3Click();
+    void SpeedButton2Click();
+    void SpeedButton4Click();
+    void SpeedButton11Click();
+    void N9Click();
+    void SpeedButton1Click();
+    void N7Click();
+    void N8Click();
+    void N5Click();
+    void SpeedButton3Click();
+
+    // While a pass runs: cleaning, purge and exit disabled, stop enabled.
+    void SetBusyState();
+    // After a pass: the reverse, and the drive list enabled again. Menu items are untouched.
+    void SetIdleState();
+
+    scan::ReportLog& report() { return *report_; }
+    Services& services() { return services_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createControls();
+    void createMenu();
+    QToolButton* addToolButton(const char* name, const QString& hint, const QIcon& icon,
+                               void (TForm1::*handler)());
+    void addBevel(const char* name);
+    // Shows `handler`'s error as the general error handler would, for handlers that run
+    // outside an event (window creation).
+    void runGuarded(void (TForm1::*handler)());
+
+    Services& services_;
+    bool activated_ = false;
+
+    QFrame* ControlBar1 = nullptr;
+    QWidget* ToolBar1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton11 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QListWidget* CheckListBox1 = nullptr;
+    QTableView* StringGrid1 = nullptr;
+    QListWidget* ListBox2 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* N8 = nullptr;
+    QAction* N9 = nullptr;
+
+    scan::ReportModel* reportModel_ = nullptr;
+    std::unique_ptr<scan::ReportLog> report_;
+};
+
+} // namespace app

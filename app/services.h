@@ -1,0 +1,21 @@
+#pragma once
+// What the windows need from the desktop and the machine, gathered so that tests can hand in
+// their own message boxes, beeper, shell, drive map and command line.
+
+#include "platform/drives.h"
+#include "platform/services.h"
+#include "ui/messageboxes.h"
+
+#include <QStringList>
+
+namespace app {
+
+struct Services {
+    ui::MessageBoxes& boxes;
+    platform::Beeper& beeper;
+    platform::ShellOpener& shell;
+    platform::DriveMap drives;
+    QStringList parameters; // the command line without the program name
+};
+
+} // namespace app

@@ -1,0 +1,14 @@
+// Entry point of the window tests: the program's own application object (with its general
+// error handler) on the offscreen platform.
+
+#include "app/application.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    app::ZirudaApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,17 @@
+#include "ui/desktopservices.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace ui {
+
+void DesktopBeeper::beep() {
+    QApplication::beep();
+}
+
+bool DesktopShellOpener::open(const std::string& address) {
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+}
+
+} // namespace ui

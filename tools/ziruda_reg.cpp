@@ -1,1 +1,35 @@
-int main() { return 0; }
+// ziruda-reg: query, add, delete, export and import registry keys from the command line.
+
+#include "tools/regargs.h"
+#include "tools/regcommands.h"
+#include "tools/toolerror.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::cout << regtool::usageText();
+        return 1;
+    }
+    try {
+        const regtool::Command command = regtool::parseCommandLine(args);
+        if (command.verb == regtool::Verb::Help) {
+            std::cout << regtool::usageText();
+            return 0;
+        }
+        regtool::runCommand(command, std::cout);
+        if (command.verb != regtool::Verb::Query)
+            std::cout << "The operation completed successfully.\n";
+        std::cout.flush();
+        if (!std::cout)
+            throw regtool::ToolError("cannot write to standard output");
+        return 0;
+    } catch (const std::exception& error) {
+        std::cout.flush();
+        std::cerr << "ERROR: " << error.what() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,476 @@
+// ziruda-reg run as a real process against a real hive in a private folder.
+
+#include "platform/registry.h"
+#include "tests/support/hermetic.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Starts the tool with this process's environment (the fixture's) and collects its output
+// through files in `captureDir`.
+Result runTool(const std::vector<std::string>& args, const std::string& captureDir) {
+    const std::string outPath = captureDir + "/stdout";
+    const std::string errPath = captureDir + "/stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0666);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0666);
+    std::vector<std::string> words{ZIRUDA_REG_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    Result result;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return result;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    return result;
+}
+
+constexpr const char* kOk = "The operation completed successfully.\n";
+
+std::vector<uint8_t> bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+// Named after the test file so that "ctest -R regtool" selects these tests.
+class regtool : public testsupport::HermeticTest {
+protected:
+    void SetUp() override {
+        HermeticTest::SetUp();
+        // World-writable so that a child that dropped root can leave its output here too.
+        captureDir_ = root() + "/capture";
+        testsupport::makeDirs(captureDir_);
+        ::chmod(captureDir_.c_str(), 0777);
+    }
+
+    Result run(const std::vector<std::string>& args) { return runTool(args, captureDir_); }
+
+    // Runs a command that must succeed and returns what it printed.
+    std::string ok(const std::vector<std::string>& args) {
+        const Result result = run(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        return result.out;
+    }
+
+    // A failure is exit status 1, nothing on standard output and one "ERROR:" line.
+    std::string fails(const std::vector<std::string>& args) {
+        const Result result = run(args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(result.err.starts_with("ERROR: ")) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        return result.err;
+    }
+
+    // The key the fixtures use, filled straight through the store, in an order that is not
+    // alphabetical so that creation order shows.
+    void makeSampleKey() {
+        RegKey key;
+        ASSERT_EQ(RegKey::create(RegRoot::CurrentUser, "Software\\Test", key), ERROR_SUCCESS);
+        ASSERT_EQ(key.setString("Text", "hello world"), ERROR_SUCCESS);
+        ASSERT_EQ(key.setValue("Path", REG_EXPAND_SZ, bytes(std::string("%HOME%\\x\0", 10))),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(key.setValue("Count", REG_DWORD, std::vector<uint8_t>{0x1f, 0, 0, 0}),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(key.setValue("Blob", REG_BINARY, std::vector<uint8_t>{0x01, 0xab, 0x00, 0xff}),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(key.setString("", "default"), ERROR_SUCCESS);
+        RegKey sub;
+        ASSERT_EQ(key.createSubKey("Beta", sub), ERROR_SUCCESS);
+        ASSERT_EQ(sub.setString("b", "2"), ERROR_SUCCESS);
+        ASSERT_EQ(key.createSubKey("Alpha\\Deep", sub), ERROR_SUCCESS);
+        ASSERT_EQ(sub.setValue("d", REG_DWORD, std::vector<uint8_t>{0xff, 0xff, 0xff, 0xff}),
+                  ERROR_SUCCESS);
+    }
+
+    std::string captureDir_;
+};
+
+constexpr const char* kSampleValues = "    Text    REG_SZ    hello world\n"
+                                      "    Path    REG_EXPAND_SZ    %HOME%\\x\n"
+                                      "    Count    REG_DWORD    0x1f\n"
+                                      "    Blob    REG_BINARY    01AB00FF\n"
+                                      "    (Default)    REG_SZ    default\n";
+
+TEST_F(regtool, QueryPrintsKeysAndValuesInTheirFormat) {
+    makeSampleKey();
+    const std::string top = "HKEY_CURRENT_USER\\Software\\Test\n";
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"all values", {"query", "HKCU\\Software\\Test"}, top + kSampleValues + "\n"},
+        {"one value, case ignored",
+         {"QUERY", "hkey_current_user\\software\\test", "-V", "count"},
+         top + "    Count    REG_DWORD    0x1f\n\n"},
+        {"unnamed value",
+         {"query", "HKCU\\Software\\Test", "/ve"},
+         top + "    (Default)    REG_SZ    default\n\n"},
+        {"subtree, depth first by name",
+         {"query", "HKCU\\Software\\Test", "/s"},
+         top + kSampleValues + "\n" + "HKEY_CURRENT_USER\\Software\\Test\\Alpha\n\n" +
+             "HKEY_CURRENT_USER\\Software\\Test\\Alpha\\Deep\n" +
+             "    d    REG_DWORD    0xffffffff\n\n" + "HKEY_CURRENT_USER\\Software\\Test\\Beta\n" +
+             "    b    REG_SZ    2\n\n"},
+        {"one value searched in the subtree",
+         {"query", "HKCU\\Software\\Test", "/v", "D", "/S"},
+         "HKEY_CURRENT_USER\\Software\\Test\\Alpha\\Deep\n    d    REG_DWORD    0xffffffff\n\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ok(row.args), row.expected);
+    }
+}
+
+TEST_F(regtool, QueryShowsOtherTypesAsHexAndUnknownTypesByNumber) {
+    {
+        RegKey key;
+        ASSERT_EQ(RegKey::create(RegRoot::CurrentUser, "Odd", key), ERROR_SUCCESS);
+        ASSERT_EQ(key.setValue("none", REG_NONE, std::vector<uint8_t>{0xde, 0xad}), ERROR_SUCCESS);
+        ASSERT_EQ(key.setValue("qword", 11, std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0}),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(key.setValue("short", REG_DWORD, std::vector<uint8_t>{1, 2}), ERROR_SUCCESS);
+        ASSERT_EQ(key.setValue("cut", REG_SZ, bytes(std::string("ab\0cd\0", 6))), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(ok({"query", "HKCU\\Odd"}), "HKEY_CURRENT_USER\\Odd\n"
+                                          "    none    REG_NONE    DEAD\n"
+                                          "    qword    11    0100000000000000\n"
+                                          "    short    REG_DWORD    0102\n"
+                                          "    cut    REG_SZ    ab\n\n");
+}
+
+TEST_F(regtool, MissingKeysAndValuesAndBadCommandLinesFail) {
+    makeSampleKey();
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"missing key", {"query", "HKCU\\Software\\Nothing"}, "key not found"},
+        {"missing value", {"query", "HKCU\\Software\\Test", "/v", "nothing"}, "value not found"},
+        {"missing value anywhere below",
+         {"query", "HKCU\\Software\\Test", "/v", "x", "/s"},
+         "value not found"},
+        {"unknown root", {"query", "HKCR\\Software"}, "invalid key name"},
+        {"empty key component", {"query", "HKCU\\Software\\\\Test"}, "invalid key name"},
+        {"unknown operation", {"copy", "HKCU\\Software"}, "invalid operation"},
+        {"option of another operation", {"query", "HKCU\\Software", "/va"}, "invalid option"},
+        {"option without its argument", {"query", "HKCU\\Software", "/v"}, "needs an argument"},
+        {"two value choices", {"delete", "HKCU\\Software\\Test", "/v", "a", "/ve"}, "only one"},
+        {"no key", {"add"}, "too few arguments"},
+        {"extra argument", {"query", "HKCU\\Software", "HKCU\\Other"}, "unexpected argument"},
+        {"missing key to delete", {"delete", "HKCU\\Software\\Nothing", "/f"}, "key not found"},
+        {"missing value to delete",
+         {"delete", "HKCU\\Software\\Test", "/v", "nothing"},
+         "value not found"},
+        {"a root", {"delete", "HKCU"}, "root key cannot be deleted"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NE(fails(row.args).find(row.message), std::string::npos);
+    }
+}
+
+TEST_F(regtool, UsageGoesToStandardOutput) {
+    const Result help = run({"/?"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("ziruda-reg query KEY"), std::string::npos);
+    const Result none = run({});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, help.out);
+}
+
+TEST_F(regtool, AddStoresEachTypeAsItsBytes) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> options;
+        const char* shown; // the value's line in query
+    };
+    const Row rows[] = {
+        {"string by default",
+         {"/v", "s", "/d", "a \"b\" c\\d"},
+         "    s    REG_SZ    a \"b\" c\\d\n"},
+        {"empty string", {"/v", "e"}, "    e    REG_SZ    \n"},
+        {"unnamed", {"/ve", "/d", "x"}, "    (Default)    REG_SZ    x\n"},
+        {"expandable",
+         {"/v", "p", "/t", "REG_EXPAND_SZ", "/d", "%PATH%"},
+         "    p    REG_EXPAND_SZ    %PATH%\n"},
+        {"dword decimal",
+         {"/v", "n", "/t", "reg_dword", "/d", "4294967295"},
+         "    n    REG_DWORD    0xffffffff\n"},
+        {"dword hex", {"-v", "h", "-T", "REG_DWORD", "-D", "0X1F"}, "    h    REG_DWORD    0x1f\n"},
+        {"binary",
+         {"/v", "b", "/t", "REG_BINARY", "/d", "00ff1A"},
+         "    b    REG_BINARY    00FF1A\n"},
+        {"none", {"/v", "z", "/t", "REG_NONE", "/d", "beef"}, "    z    REG_NONE    BEEF\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args{"add", "HKCU\\Software\\Added\\" + std::string(row.name)};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        args.push_back("/f");
+        EXPECT_EQ(ok(args), kOk);
+        EXPECT_EQ(ok({"query", args[1]}),
+                  "HKEY_CURRENT_USER\\" + args[1].substr(5) + "\n" + row.shown + "\n");
+    }
+    // Overwriting keeps the value's place; without /f nothing is asked either.
+    ok({"add", "HKCU\\Order", "/v", "first", "/d", "1"});
+    ok({"add", "HKCU\\Order", "/v", "second", "/d", "2"});
+    ok({"add", "HKCU\\Order", "/v", "first", "/t", "REG_DWORD", "/d", "3"});
+    EXPECT_EQ(ok({"query", "HKCU\\Order"}), "HKEY_CURRENT_USER\\Order\n"
+                                            "    first    REG_DWORD    0x3\n"
+                                            "    second    REG_SZ    2\n\n");
+}
+
+TEST_F(regtool, AddRefusesBadDataAndCreatesNothing) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> options;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"dword too large", {"/t", "REG_DWORD", "/d", "4294967296"}, "out of range"},
+        {"dword hex too large", {"/t", "REG_DWORD", "/d", "0x100000000"}, "out of range"},
+        {"dword not a number", {"/t", "REG_DWORD", "/d", "12a"}, "invalid REG_DWORD"},
+        {"dword negative", {"/t", "REG_DWORD", "/d", "-1"}, "invalid REG_DWORD"},
+        {"binary odd digits", {"/t", "REG_BINARY", "/d", "abc"}, "even number"},
+        {"binary bad digit", {"/t", "REG_BINARY", "/d", "zz"}, "invalid hex digit"},
+        {"unknown type", {"/t", "REG_MULTI_SZ", "/d", "x"}, "invalid value type"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args{"add", "HKCU\\Software\\Bad", "/v", "x"};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        EXPECT_NE(fails(args).find(row.message), std::string::npos);
+        fails({"query", "HKCU\\Software\\Bad"});
+    }
+    EXPECT_NE(fails({"add", "HKCU\\Software\\Bad", "/d", "x"}).find("need /v or /ve"),
+              std::string::npos);
+}
+
+TEST_F(regtool, DeleteRemovesValuesOrTheWholeSubtree) {
+    makeSampleKey();
+    EXPECT_EQ(ok({"delete", "HKCU\\Software\\Test", "/v", "COUNT", "/f"}), kOk);
+    EXPECT_EQ(ok({"delete", "HKCU\\Software\\Test", "/ve"}), kOk);
+    EXPECT_EQ(ok({"query", "HKCU\\Software\\Test"}), "HKEY_CURRENT_USER\\Software\\Test\n"
+                                                     "    Text    REG_SZ    hello world\n"
+                                                     "    Path    REG_EXPAND_SZ    %HOME%\\x\n"
+                                                     "    Blob    REG_BINARY    01AB00FF\n\n");
+    EXPECT_EQ(ok({"delete", "HKCU\\Software\\Test", "/va"}), kOk);
+    EXPECT_EQ(ok({"query", "HKCU\\Software\\Test", "/s"}),
+              "HKEY_CURRENT_USER\\Software\\Test\n\n"
+              "HKEY_CURRENT_USER\\Software\\Test\\Alpha\n\n"
+              "HKEY_CURRENT_USER\\Software\\Test\\Alpha\\Deep\n"
+              "    d    REG_DWORD    0xffffffff\n\n"
+              "HKEY_CURRENT_USER\\Software\\Test\\Beta\n"
+              "    b    REG_SZ    2\n\n");
+    EXPECT_EQ(ok({"delete", "HKCU\\Software\\Test\\Alpha"}), kOk);
+    fails({"query", "HKCU\\Software\\Test\\Alpha\\Deep"});
+    EXPECT_EQ(ok({"delete", "HKEY_CURRENT_USER\\Software"}), kOk);
+    fails({"query", "HKCU\\Software"});
+}
+
+// Values in an order that is not alphabetical, names and data that need escaping, every type.
+void makeExportKey() {
+    RegKey key;
+    ASSERT_EQ(RegKey::create(RegRoot::CurrentUser, "Software\\Export", key), ERROR_SUCCESS);
+    ASSERT_EQ(key.setString("z \"quoted\" \\name", "C:\\dir\\\"x\"\\"), ERROR_SUCCESS);
+    ASSERT_EQ(key.setString("", "Кириллица"), ERROR_SUCCESS);
+    ASSERT_EQ(key.setValue("n", REG_DWORD, std::vector<uint8_t>{0x1f, 0, 0, 0}), ERROR_SUCCESS);
+    ASSERT_EQ(key.setValue("b", REG_BINARY, std::vector<uint8_t>{1, 2, 0xab}), ERROR_SUCCESS);
+    ASSERT_EQ(key.setValue("e", REG_EXPAND_SZ, bytes(std::string("%A%\0", 4))), ERROR_SUCCESS);
+    ASSERT_EQ(key.setValue("empty", REG_BINARY, std::vector<uint8_t>{}), ERROR_SUCCESS);
+    ASSERT_EQ(key.setValue("q", 11, std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0}), ERROR_SUCCESS);
+    ASSERT_EQ(key.setValue("lines", REG_SZ, bytes(std::string("a\nb\0", 4))), ERROR_SUCCESS);
+    RegKey sub;
+    ASSERT_EQ(key.createSubKey("Sub\\Leaf", sub), ERROR_SUCCESS);
+    ASSERT_EQ(sub.setString("a", "1"), ERROR_SUCCESS);
+    ASSERT_EQ(key.createSubKey("Empty", sub), ERROR_SUCCESS);
+}
+
+TEST_F(regtool, ExportWritesTheTextFormat) {
+    makeExportKey();
+    const std::string file = tmpDir() + "/out.reg";
+    EXPECT_EQ(ok({"export", "HKCU\\Software\\Export", file}), kOk);
+    EXPECT_EQ(readFile(file), "Windows Registry Editor Version 5.00\n"
+                              "\n"
+                              "[HKEY_CURRENT_USER\\Software\\Export]\n"
+                              "\"z \\\"quoted\\\" \\\\name\"=\"C:\\\\dir\\\\\\\"x\\\"\\\\\"\n"
+                              "@=\"Кириллица\"\n"
+                              "\"n\"=dword:0000001f\n"
+                              "\"b\"=hex:01,02,ab\n"
+                              "\"e\"=hex(2):25,41,25,00\n"
+                              "\"empty\"=hex:\n"
+                              "\"q\"=hex(b):01,00,00,00,00,00,00,00\n"
+                              "\"lines\"=hex(1):61,0a,62,00\n"
+                              "\n"
+                              "[HKEY_CURRENT_USER\\Software\\Export\\Empty]\n"
+                              "\n"
+                              "[HKEY_CURRENT_USER\\Software\\Export\\Sub]\n"
+                              "\n"
+                              "[HKEY_CURRENT_USER\\Software\\Export\\Sub\\Leaf]\n"
+                              "\"a\"=\"1\"\n"
+                              "\n");
+}
+
+TEST_F(regtool, ExportThenImportIntoAnEmptyHiveReproducesTheTree) {
+    makeExportKey();
+    const std::string before = ok({"query", "HKCU\\Software\\Export", "/s"});
+    const std::string file = tmpDir() + "/out.reg";
+    ok({"export", "HKCU\\Software\\Export", file});
+
+    env().set("XDG_CONFIG_HOME", root() + "/other-config");
+    fails({"query", "HKCU\\Software\\Export"});
+    EXPECT_EQ(ok({"import", file}), kOk);
+    EXPECT_EQ(ok({"query", "HKCU\\Software\\Export", "/s"}), before);
+    RegKey key;
+    ASSERT_EQ(RegKey::open(RegRoot::CurrentUser, "Software\\Export", key), ERROR_SUCCESS);
+    RegValue value;
+    ASSERT_EQ(key.queryValue("z \"quoted\" \\name", value), ERROR_SUCCESS);
+    EXPECT_EQ(value.data, bytes(std::string("C:\\dir\\\"x\"\\\0", 12)));
+    ASSERT_EQ(key.queryValue("lines", value), ERROR_SUCCESS);
+    EXPECT_EQ(value.data, bytes(std::string("a\nb\0", 4)));
+}
+
+TEST_F(regtool, ExportReplacesAFileOnlyWithY) {
+    makeSampleKey();
+    const std::string file = tmpDir() + "/out.reg";
+    writeFile(file, "old");
+    EXPECT_NE(fails({"export", "HKCU\\Software\\Test", file}).find("file exists"),
+              std::string::npos);
+    EXPECT_EQ(readFile(file), "old");
+    EXPECT_EQ(ok({"export", "HKCU\\Software\\Test", file, "/Y"}), kOk);
+    EXPECT_TRUE(readFile(file).starts_with("Windows Registry Editor Version 5.00\n"));
+    // The temporary file went into place: nothing else is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmpDir()), fs::directory_iterator()), 1);
+
+    fails({"export", "HKCU\\Software\\Test", tmpDir() + "/no/such/folder/out.reg"});
+    fails({"export", "HKCU\\Software\\Nothing", tmpDir() + "/other.reg"});
+    EXPECT_FALSE(testsupport::exists(tmpDir() + "/other.reg"));
+}
+
+TEST_F(regtool, ImportReadsTheFullFormat) {
+    ok({"add", "HKCU\\Gone\\Child", "/v", "x", "/d", "1"});
+    ok({"add", "HKCU\\Kept", "/v", "drop", "/d", "1"});
+    ok({"add", "HKCU\\Kept", "/v", "stay", "/d", "1"});
+    const std::string file = tmpDir() + "/in.reg";
+    writeFile(file, "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+                    "\r\n"
+                    "; a comment\r\n"
+                    "[-HKEY_CURRENT_USER\\Gone]\r\n"
+                    "[-HKCU\\NeverWas]\r\n"
+                    "\r\n"
+                    "[hkcu\\Kept]\r\n"
+                    "\"drop\"=-\r\n"
+                    "\"nothing\"=-\r\n"
+                    "\"long\"=hex:00,01,\\\r\n"
+                    "  02,03,\\\r\n"
+                    "  04\r\n"
+                    "\"word\" = dword:FFFF\r\n"
+                    "@=\"\"\r\n");
+    EXPECT_EQ(ok({"import", file}), kOk);
+    fails({"query", "HKCU\\Gone"});
+    EXPECT_EQ(ok({"query", "HKCU\\Kept"}), "HKEY_CURRENT_USER\\Kept\n"
+                                           "    stay    REG_SZ    1\n"
+                                           "    long    REG_BINARY    0001020304\n"
+                                           "    word    REG_DWORD    0xffff\n"
+                                           "    (Default)    REG_SZ    \n\n");
+}
+
+TEST_F(regtool, MalformedImportChangesNothingAndNamesTheLine) {
+    ok({"add", "HKCU\\Existing", "/v", "v", "/d", "old"});
+    const std::string good = "Windows Registry Editor Version 5.00\n"
+                             "\n"
+                             "[-HKCU\\Existing]\n"
+                             "[HKCU\\New]\n"
+                             "\"a\"=\"1\"\n"
+                             "\"b\"=hex:01,\\\n";
+    struct Row {
+        const char* name;
+        std::string content;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"bad dword", good + "  02\n\"c\"=dword:xyz\n\"d\"=\"2\"\n", "line 8:"},
+        {"bad byte in a continued line", good + "  02,0g\n\"d\"=\"2\"\n", "line 7:"},
+        {"unknown root", good + "  02\n[HKEY_CLASSES_ROOT\\x]\n", "line 8:"},
+        {"missing quote", good + "  02\n\"c=\"2\"\n", "line 8:"},
+        {"unknown escape", good + "  02\n\"c\"=\"a\\b\"\n", "line 8:"},
+        {"text after a string", good + "  02\n\"c\"=\"a\" x\n", "line 8:"},
+        {"garbage", good + "  02\nwhat is this\n", "line 8:"},
+        {"hex list to the end", good + "  02,\\\n", "line 7:"},
+        {"value after a deletion", "Windows Registry Editor Version 5.00\n[-HKCU\\x]\n@=\"1\"\n",
+         "line 3:"},
+        {"no header", "[HKCU\\New]\n", "line 1:"},
+        {"empty file", "", "line 1:"},
+    };
+    const std::string file = tmpDir() + "/bad.reg";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFile(file, row.content);
+        EXPECT_NE(fails({"import", file}).find(std::string("ERROR: ") + row.line),
+                  std::string::npos);
+        fails({"query", "HKCU\\New"});
+        EXPECT_EQ(ok({"query", "HKCU\\Existing"}),
+                  "HKEY_CURRENT_USER\\Existing\n    v    REG_SZ    old\n\n");
+    }
+}
+
+TEST_F(regtool, UnreadableImportFileFails) {
+    EXPECT_NE(fails({"import", tmpDir() + "/missing.reg"}).find("cannot read"), std::string::npos);
+    EXPECT_NE(fails({"import", tmpDir()}).find("cannot read"), std::string::npos);
+
+    const std::string file = tmpDir() + "/secret.reg";
+    writeFile(file, "Windows Registry Editor Version 5.00\n\n[HKCU\\Secret]\n");
+    ::chmod(file.c_str(), 0);
+    // A folder of its own: the child may not reopen the capture files this process made.
+    const std::string capture = captureDir_ + "/unprivileged";
+    testsupport::makeDirs(capture);
+    ::chmod(capture.c_str(), 0777);
+    const int status = testsupport::runUnprivileged([&] {
+        return runTool({"import", file}, capture).status;
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(readFile(capture + "/stderr").find("cannot read"), std::string::npos);
+}
+
+} // namespace

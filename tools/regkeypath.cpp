@@ -1,0 +1,41 @@
+#include "tools/regkeypath.h"
+
+#include <algorithm>
+
+namespace regtool {
+
+using platform::RegRoot;
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
+           });
+}
+
+std::optional<KeyPath> parseKeyPath(std::string_view text) {
+    const size_t slash = text.find('\\');
+    const std::string_view rootText = text.substr(0, slash);
+    KeyPath key;
+    if (equalsIgnoreCase(rootText, "HKCU") || equalsIgnoreCase(rootText, "HKEY_CURRENT_USER"))
+        key.root = RegRoot::CurrentUser;
+    else if (equalsIgnoreCase(rootText, "HKLM") || equalsIgnoreCase(rootText, "HKEY_LOCAL_MACHINE"))
+        key.root = RegRoot::LocalMachine;
+    else
+        return std::nullopt;
+    if (slash == std::string_view::npos)
+        return key;
+    std::string_view rest = text.substr(slash + 1);
+    while (!rest.empty() && rest.back() == '\\')
+        rest.remove_suffix(1);
+    if (rest.starts_with('\\') || rest.find("\\\\") != std::string_view::npos)
+        return std::nullopt;
+    key.path = std::string(rest);
+    return key;
+}
+
+std::string rootName(RegRoot root) {
+    return root == RegRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
+}
+
+} // namespace regtool

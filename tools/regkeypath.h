@@ -1,0 +1,28 @@
+#pragma once
+// Key names as the tool's users write them: a root (HKCU, HKEY_CURRENT_USER, HKLM,
+// HKEY_LOCAL_MACHINE, any case) optionally followed by "\sub\path".
+
+#include "platform/registry.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace regtool {
+
+struct KeyPath {
+    platform::RegRoot root = platform::RegRoot::CurrentUser;
+    std::string path; // below the root, no leading or trailing backslash; "" for the root itself
+};
+
+// Empty when the root is not one of the two or the path holds an empty component ("a\\b").
+// Trailing backslashes are tolerated, as users type them when completing names.
+std::optional<KeyPath> parseKeyPath(std::string_view text);
+
+// "HKEY_CURRENT_USER" or "HKEY_LOCAL_MACHINE".
+std::string rootName(platform::RegRoot root);
+
+// ASCII-only case-insensitive equality, for option words, type names and root names.
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+
+} // namespace regtool

@@ -217,6 +217,20 @@ TEST_F(regtool, UsageGoesToStandardOutput) {
     const Result none = run({});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, help.out);
+    const Result verbHelp = run({"export", "-?"});
+    EXPECT_EQ(verbHelp.status, 0);
+    EXPECT_EQ(verbHelp.out, help.out);
+}
+
+TEST_F(regtool, LocalMachineRunKeyIsTheAutostartFolder) {
+    const std::string run = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+    EXPECT_EQ(ok({"add", run, "/v", "Ziruda", "/d", "C:\\z.exe /auto"}), kOk);
+    EXPECT_TRUE(testsupport::exists(autostartDir() + "/Ziruda.desktop"));
+    EXPECT_EQ(ok({"query", run}),
+              "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\n"
+              "    Ziruda    REG_SZ    C:\\z.exe /auto\n\n");
+    EXPECT_EQ(ok({"delete", run, "/v", "ziruda"}), kOk);
+    EXPECT_FALSE(testsupport::exists(autostartDir() + "/Ziruda.desktop"));
 }
 
 TEST_F(regtool, AddStoresEachTypeAsItsBytes) {

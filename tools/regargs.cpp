@@ -23,23 +23,28 @@ constexpr VerbEntry kVerbs[] = {
 
 enum class Opt { V, VE, VA, S, T, D, F, Y, Help };
 
+constexpr unsigned bit(Verb verb) {
+    return 1u << static_cast<unsigned>(verb);
+}
+constexpr unsigned kValueVerbs = bit(Verb::Query) | bit(Verb::Add) | bit(Verb::Delete);
+
 struct OptEntry {
     const char* word;
     Opt opt;
     bool takesArgument;
-    std::initializer_list<Verb> verbs;
+    unsigned verbs; // bit() of each verb that takes the option
 };
 
-const OptEntry kOptions[] = {
-    {"v", Opt::V, true, {Verb::Query, Verb::Add, Verb::Delete}},
-    {"ve", Opt::VE, false, {Verb::Query, Verb::Add, Verb::Delete}},
-    {"va", Opt::VA, false, {Verb::Delete}},
-    {"s", Opt::S, false, {Verb::Query}},
-    {"t", Opt::T, true, {Verb::Add}},
-    {"d", Opt::D, true, {Verb::Add}},
-    {"f", Opt::F, false, {Verb::Add, Verb::Delete}},
-    {"y", Opt::Y, false, {Verb::Export}},
-    {"?", Opt::Help, false, {}},
+constexpr OptEntry kOptions[] = {
+    {"v", Opt::V, true, kValueVerbs},
+    {"ve", Opt::VE, false, kValueVerbs},
+    {"va", Opt::VA, false, bit(Verb::Delete)},
+    {"s", Opt::S, false, bit(Verb::Query)},
+    {"t", Opt::T, true, bit(Verb::Add)},
+    {"d", Opt::D, true, bit(Verb::Add)},
+    {"f", Opt::F, false, bit(Verb::Add) | bit(Verb::Delete)},
+    {"y", Opt::Y, false, bit(Verb::Export)},
+    {"?", Opt::Help, false, 0},
 };
 
 const OptEntry* findOption(const std::string& word) {
@@ -52,10 +57,7 @@ const OptEntry* findOption(const std::string& word) {
 }
 
 bool allowed(const OptEntry& entry, Verb verb) {
-    for (Verb v : entry.verbs)
-        if (v == verb)
-            return true;
-    return false;
+    return (entry.verbs & bit(verb)) != 0;
 }
 
 // Collects the options and positionals of one verb, then checks how they combine.

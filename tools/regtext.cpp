@@ -113,7 +113,7 @@ std::string readQuoted(std::string_view& text, int line) {
     fail(line, "missing closing quote");
 }
 
-// Reads the physical lines of one line's data, following trailing-backslash continuations.
+// Hands out the file's lines in order; a hex list that continues takes further lines from it.
 class LineCursor {
 public:
     explicit LineCursor(const std::vector<std::string_view>& lines) : lines_(lines) {}

@@ -2,7 +2,14 @@
 
 namespace scan {
 
-ReportModel::ReportModel(QObject* parent) : QAbstractTableModel(parent), starts_{0} {}
+namespace {
+constexpr size_t ChunkSize = 1 << 20;
+}
+
+ReportModel::ReportModel(QObject* parent) : QAbstractTableModel(parent) {
+    chunks_.emplace_back().reserve(ChunkSize);
+    starts_.push_back({0, 0});
+}
 
 int ReportModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows();
@@ -12,15 +19,26 @@ int ReportModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : 1;
 }
 
-size_t ReportModel::end(int row) const {
-    return row + 1 < rows() ? starts_[row + 1] : text_.size();
+ReportModel::Position ReportModel::endOfText() const {
+    return {static_cast<uint32_t>(chunks_.size() - 1),
+            static_cast<uint32_t>(chunks_.back().size())};
+}
+
+std::string_view ReportModel::bytes(int row) const {
+    const Position start = starts_[row];
+    const std::string& chunk = chunks_[start.chunk];
+    // A row ends where the next begins in the same chunk, else at the end of its chunk.
+    size_t end = chunk.size();
+    if (row + 1 < rows() && starts_[row + 1].chunk == start.chunk)
+        end = starts_[row + 1].offset;
+    return std::string_view(chunk).substr(start.offset, end - start.offset);
 }
 
 QString ReportModel::line(int row) const {
     if (row < 0 || row >= rows())
         return {};
-    const size_t begin = starts_[row];
-    return QString::fromUtf8(text_.data() + begin, static_cast<qsizetype>(end(row) - begin));
+    const std::string_view text = bytes(row);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const {
@@ -38,11 +56,13 @@ void ReportModel::setRows(int count) {
     const int old = rows();
     if (count > old) {
         beginInsertRows({}, old, count - 1);
-        starts_.resize(count, text_.size());
+        starts_.resize(count, endOfText());
         endInsertRows();
     } else if (count < old) {
         beginRemoveRows({}, count, old - 1);
-        text_.resize(count > 0 ? end(count - 1) : 0);
+        const Position cut = starts_[count];
+        chunks_.resize(cut.chunk + 1);
+        chunks_.back().resize(cut.offset);
         starts_.resize(count);
         endRemoveRows();
     }
@@ -52,8 +72,15 @@ void ReportModel::setLastLine(const QString& text) {
     if (starts_.empty())
         return;
     const int row = rows() - 1;
-    text_.resize(starts_[row]);
-    text_ += text.toStdString();
+    Position& start = starts_[row];
+    chunks_.resize(start.chunk + 1);
+    chunks_.back().resize(start.offset);
+    const QByteArray utf8 = text.toUtf8();
+    if (chunks_.back().size() + utf8.size() > chunks_.back().capacity()) {
+        chunks_.emplace_back().reserve(std::max<size_t>(ChunkSize, utf8.size()));
+        start = endOfText();
+    }
+    chunks_.back().append(utf8.constData(), utf8.size());
     const QModelIndex cell = index(row, 0);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The report's lines: one column, appended only, the last row rewritable. Lines are kept as
-// UTF-8 in one buffer with an offset per row, so a million-line report costs little beyond its
-// text, and a line becomes a QString only when the view paints it.
+// UTF-8 in chunks of one mebibyte with a position per row, so a million-line report costs
+// little beyond its text, and a line becomes a QString only when the view paints it.
 
 #include <QAbstractTableModel>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scan {
@@ -28,9 +29,14 @@ public:
     void setLastLine(const QString& text);
 
 private:
-    std::string text_;             // every row's bytes, one after another
-    std::vector<uint64_t> starts_; // where each row begins in text_
-    size_t end(int row) const;
+    struct Position {
+        uint32_t chunk;
+        uint32_t offset;
+    };
+    std::vector<std::string> chunks_; // the rows' bytes, one after another, chunk by chunk
+    std::vector<Position> starts_;    // where each row begins
+    Position endOfText() const;
+    std::string_view bytes(int row) const;
 };
 
 } // namespace scan

@@ -1,0 +1,273 @@
+// The hive under harm: a writer killed mid-way loses no write it finished, and a damaged or
+// foreign file is reported and left exactly as it was.
+
+#include "platform/registry.h"
+#include "tests/support/hermetic.h"
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform;
+using testsupport::HermeticTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string valueText(int index, size_t padding = 40) {
+    return "value " + std::to_string(index) + std::string(padding, 'x');
+}
+
+// Reads whole int32 progress reports until `wanted` have arrived or the pipe ends.
+std::vector<int32_t> readReports(int fd, size_t wanted) {
+    std::vector<int32_t> reports;
+    int32_t index = 0;
+    while (reports.size() < wanted) {
+        const ssize_t got = ::read(fd, &index, sizeof index);
+        if (got == static_cast<ssize_t>(sizeof index))
+            reports.push_back(index);
+        else if (got == 0 || (got < 0 && errno != EINTR))
+            break;
+    }
+    return reports;
+}
+
+std::set<std::string> folderEntries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+
+// Runs SQL on a database file directly, as another program would.
+void runSql(const std::string& file, const std::string& sql) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    std::unique_ptr<sqlite3, SqliteCloser> db(raw);
+    ASSERT_EQ(sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+}
+
+int64_t queryInt(const std::string& file, const std::string& sql) {
+    sqlite3* raw = nullptr;
+    sqlite3_open(file.c_str(), &raw);
+    std::unique_ptr<sqlite3, SqliteCloser> db(raw);
+    int64_t result = -1;
+    sqlite3_exec(
+        db.get(), sql.c_str(),
+        [](void* out, int, char** row, char**) {
+            *static_cast<int64_t*>(out) = std::stoll(row[0]);
+            return 0;
+        },
+        &result, nullptr);
+    return result;
+}
+
+class HiveDurabilityTest : public HermeticTest {
+protected:
+    // A real hive; 40 values of this size span several pages.
+    void fillHive(int count) {
+        RegKey key;
+        ASSERT_EQ(RegKey::create(RegRoot::CurrentUser, "Software\\Fill", key), ERROR_SUCCESS);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(key.setString("v" + std::to_string(i), valueText(i, 500)), ERROR_SUCCESS);
+    }
+};
+
+TEST_F(HiveDurabilityTest, KilledWriterLosesNoReportedWrite) {
+    constexpr int kWrites = 1000000; // never reached: the writer is killed long before
+    int reported = -1;
+    // Several kills at different points, each on top of what the earlier ones left.
+    for (const size_t killAfter : {5u, 40u, 90u}) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            RegKey key;
+            if (RegKey::create(RegRoot::CurrentUser, "Software\\Durable", key) != ERROR_SUCCESS)
+                ::_exit(1);
+            for (int32_t i = reported + 1; i < kWrites; ++i) {
+                if (key.setString("v" + std::to_string(i), valueText(i)) != ERROR_SUCCESS)
+                    ::_exit(2);
+                if (::write(fds[1], &i, sizeof i) != sizeof i)
+                    ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        std::vector<int32_t> reports = readReports(fds[0], killAfter);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        // Reports written just before the kill still count.
+        for (int32_t late : readReports(fds[0], SIZE_MAX))
+            reports.push_back(late);
+        ::close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
+        ASSERT_GE(reports.size(), killAfter);
+        reported = reports.back();
+
+        RegKey key;
+        ASSERT_EQ(RegKey::open(RegRoot::CurrentUser, "Software\\Durable", key), ERROR_SUCCESS);
+        for (int i = 0; i <= reported; ++i) {
+            RegValue value;
+            ASSERT_EQ(key.queryValue("v" + std::to_string(i), value), ERROR_SUCCESS)
+                << "value " << i << " of " << reported << " reported";
+            EXPECT_EQ(std::string(value.data.begin(), value.data.end()),
+                      valueText(i) + std::string(1, '\0'));
+        }
+        // Nothing beyond one unreported write can be there, and it is whole if it is.
+        uint32_t count = 0;
+        ASSERT_EQ(key.queryInfo(nullptr, &count), ERROR_SUCCESS);
+        EXPECT_LE(count, static_cast<uint32_t>(reported) + 2);
+    }
+}
+
+TEST_F(HiveDurabilityTest, DamagedHiveIsReportedAndLeftByteForByte) {
+    const std::string hive = configDir() + "/ziruda/registry.db";
+    struct Row {
+        const char* label;
+        std::function<void()> damage;
+    };
+    const std::vector<Row> rows = {
+        {"random bytes",
+         [&] {
+             std::mt19937 random(7);
+             std::string junk(3 * 4096, '\0');
+             for (char& c : junk)
+                 c = static_cast<char>(random());
+             testsupport::writeFile(hive, junk);
+         }},
+        {"short text file", [&] { testsupport::writeFile(hive, "not a database\n"); }},
+        {"corrupted page",
+         [&] {
+             fillHive(40);
+             const int64_t page = queryInt(hive, "SELECT rootpage FROM sqlite_schema"
+                                                 " WHERE name = 'vals'");
+             const int64_t size = queryInt(hive, "PRAGMA page_size");
+             ASSERT_GT(page, 1);
+             std::string content = testsupport::readFile(hive);
+             ASSERT_GE(content.size(), static_cast<size_t>(page * size));
+             std::fill_n(content.begin() + (page - 1) * size, size, '\xA5');
+             testsupport::writeFile(hive, content);
+         }},
+        {"truncated",
+         [&] {
+             fillHive(40);
+             std::string content = testsupport::readFile(hive);
+             testsupport::writeFile(hive, content.substr(0, content.size() / 2));
+         }},
+        {"another program's database",
+         [&] {
+             testsupport::makeDirs(configDir() + "/ziruda");
+             runSql(hive, "CREATE TABLE people(name TEXT); INSERT INTO people VALUES('Ivan');");
+         }},
+        {"another program's tables named like ours",
+         [&] {
+             testsupport::makeDirs(configDir() + "/ziruda");
+             runSql(hive, "CREATE TABLE keys(a); CREATE TABLE vals(b);");
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        fs::remove_all(configDir() + "/ziruda");
+        row.damage();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string before = testsupport::readFile(hive);
+        const std::set<std::string> filesBefore = folderEntries(configDir() + "/ziruda");
+
+        testing::internal::CaptureStderr();
+        RegKey key;
+        EXPECT_EQ(RegKey::create(RegRoot::CurrentUser, "Software\\VORK-Soft\\Ziruda", key),
+                  ERROR_BADDB);
+        EXPECT_FALSE(key.isOpen());
+        EXPECT_EQ(RegKey::open(RegRoot::CurrentUser, "", key), ERROR_BADDB);
+        const std::string message = testing::internal::GetCapturedStderr();
+
+        EXPECT_NE(message.find(hive), std::string::npos) << message;
+        EXPECT_NE(message.find("damaged"), std::string::npos) << message;
+        EXPECT_EQ(testsupport::readFile(hive), before);
+        EXPECT_EQ(fs::file_size(hive), before.size());
+        EXPECT_EQ(folderEntries(configDir() + "/ziruda"), filesBefore);
+        EXPECT_FALSE(testsupport::exists(hive + "-journal"));
+    }
+}
+
+TEST_F(HiveDurabilityTest, EmptyFileIsTakenForANewHive) {
+    testsupport::writeFile(configDir() + "/ziruda/registry.db", "");
+    RegKey key;
+    ASSERT_EQ(RegKey::create(RegRoot::CurrentUser, "Software", key), ERROR_SUCCESS);
+    EXPECT_EQ(key.setString("a", "b"), ERROR_SUCCESS);
+}
+
+TEST_F(HiveDurabilityTest, UnusableStoreAnswersAnErrorWithoutCrashing) {
+    struct Row {
+        const char* label;
+        std::function<void()> prepare;
+        RegStatus expectedCreate;
+        bool readable; // an existing value still reads
+    };
+    const std::string folder = configDir() + "/ziruda";
+    const std::vector<Row> rows = {
+        {"config folder read-only", [&] { ::chmod(configDir().c_str(), 0555); },
+         ERROR_ACCESS_DENIED, false},
+        {"hive folder closed to this user",
+         [&] {
+             fillHive(1);
+             ::chmod(folder.c_str(), 0);
+         },
+         ERROR_ACCESS_DENIED, false},
+        {"hive file read-only",
+         [&] {
+             fillHive(1);
+             ::chmod(folder.c_str(), 0755);
+             ::chmod((folder + "/registry.db").c_str(), 0444);
+         },
+         ERROR_ACCESS_DENIED, true},
+        {"hive folder read-only",
+         [&] {
+             fillHive(1);
+             ::chmod(folder.c_str(), 0555);
+             ::chmod((folder + "/registry.db").c_str(), 0666);
+         },
+         ERROR_ACCESS_DENIED, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        ::chmod(configDir().c_str(), 0755);
+        ::chmod(folder.c_str(), 0755);
+        fs::remove_all(folder);
+        row.prepare();
+        const int result = testsupport::runUnprivileged([&] {
+            RegKey key;
+            if (RegKey::create(RegRoot::CurrentUser, "Software\\New", key) != row.expectedCreate)
+                return 1;
+            if (key.isOpen())
+                return 2;
+            if (!row.readable)
+                return 0;
+            // Reading still works; writing is refused.
+            if (RegKey::open(RegRoot::CurrentUser, "Software\\Fill", key) != ERROR_SUCCESS)
+                return 3;
+            RegValue value;
+            if (key.queryValue("v0", value) != ERROR_SUCCESS)
+                return 4;
+            if (key.setString("v1", "x") == ERROR_SUCCESS)
+                return 5;
+            return 0;
+        });
+        EXPECT_EQ(result, 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,314 @@
+// The logon-run key under HKEY_LOCAL_MACHINE as the system-wide autostart folder: when it
+// opens, the desktop entries it writes, and how they read back.
+
+#include "platform/autostart.h"
+#include "platform/registry.h"
+#include "tests/support/hermetic.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+using testsupport::HermeticTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kRunKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// The [Desktop Entry] group of a file as key -> raw value; fails the test on a line that is
+// neither a comment, a group header nor "Key=Value", or when the file does not begin with
+// the group.
+std::map<std::string, std::string> desktopGroup(const std::string& content) {
+    std::map<std::string, std::string> group;
+    std::istringstream lines(content);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "[Desktop Entry]");
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t equals = line.find('=');
+        EXPECT_NE(equals, std::string::npos) << line;
+        EXPECT_EQ(group.count(line.substr(0, equals)), 0u) << "repeated key: " << line;
+        if (equals != std::string::npos)
+            group[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return group;
+}
+
+// The arguments an Exec value stands for, read by the desktop entry rules: first the string
+// escapes, then the quoting of arguments, and "%%" for a literal percent sign.
+std::vector<std::string> execArguments(std::string_view exec) {
+    std::string text;
+    for (size_t i = 0; i < exec.size(); ++i) {
+        if (exec[i] == '\\' && i + 1 < exec.size()) {
+            const char next = exec[++i];
+            const std::map<char, char> escapes = {
+                {'s', ' '}, {'n', '\n'}, {'t', '\t'}, {'r', '\r'}, {'\\', '\\'}};
+            if (escapes.count(next))
+                text += escapes.at(next);
+            else
+                text += std::string{'\\', next};
+        } else {
+            text += exec[i];
+        }
+    }
+    std::vector<std::string> arguments;
+    std::string current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '%' && i + 1 < text.size() && text[i + 1] == '%') {
+            current += '%', ++i, inArgument = true;
+        } else if (quoted && c == '\\' && i + 1 < text.size()) {
+            current += text[++i];
+        } else if (c == '"') {
+            quoted = !quoted, inArgument = true;
+        } else if (c == ' ' && !quoted) {
+            if (inArgument)
+                arguments.push_back(current);
+            current.clear(), inArgument = false;
+        } else {
+            current += c, inArgument = true;
+        }
+    }
+    EXPECT_FALSE(quoted) << "unbalanced quotes in " << exec;
+    if (inArgument)
+        arguments.push_back(current);
+    return arguments;
+}
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string text(const RegValue& value) {
+    return {value.data.begin(), value.data.end()};
+}
+
+class RunKeyTest : public HermeticTest {
+protected:
+    RegKey openRun() {
+        RegKey key;
+        EXPECT_EQ(RegKey::open(RegRoot::LocalMachine, kRunKey, key), ERROR_SUCCESS);
+        return key;
+    }
+};
+
+TEST_F(RunKeyTest, OpensWhenTheAutostartFolderIsThereAndWritable) {
+    EXPECT_EQ(autostartFolderPath(), autostartDir());
+    for (std::string_view path : {kRunKey, std::string_view("software\\MICROSOFT\\windows\\"
+                                                            "CurrentVersion\\RUN\\")}) {
+        RegKey opened, created;
+        ASSERT_EQ(RegKey::open(RegRoot::LocalMachine, path, opened), ERROR_SUCCESS) << path;
+        ASSERT_EQ(RegKey::create(RegRoot::LocalMachine, path, created), ERROR_SUCCESS) << path;
+        EXPECT_EQ(opened.fullName(),
+                  "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
+    }
+}
+
+TEST_F(RunKeyTest, IsNeverCreatedWhenTheFolderIsMissing) {
+    fs::remove_all(autostartDir());
+    RegKey key;
+    EXPECT_EQ(RegKey::open(RegRoot::LocalMachine, kRunKey, key), ERROR_FILE_NOT_FOUND);
+    EXPECT_NE(RegKey::create(RegRoot::LocalMachine, kRunKey, key), ERROR_SUCCESS);
+    EXPECT_FALSE(key.isOpen());
+    EXPECT_FALSE(testsupport::exists(autostartDir()));
+}
+
+TEST_F(RunKeyTest, OpensOnlyForAUserWhoMayWriteTheFolder) {
+    struct Row {
+        const char* label;
+        mode_t mode;
+        bool opens;
+    };
+    const Row rows[] = {
+        {"read-only folder", 0555, false},
+        {"writable folder", 0777, true},
+    };
+    for (const Row& row : rows) {
+        ASSERT_EQ(::chmod(autostartDir().c_str(), row.mode), 0);
+        const int result = testsupport::runUnprivileged([] {
+            RegKey opened, created;
+            const bool open = RegKey::open(RegRoot::LocalMachine, kRunKey, opened) == ERROR_SUCCESS;
+            const bool create =
+                RegKey::create(RegRoot::LocalMachine, kRunKey, created) == ERROR_SUCCESS;
+            if (open != create)
+                return 2;
+            return open ? 1 : 0;
+        });
+        EXPECT_EQ(result, row.opens ? 1 : 0) << row.label;
+    }
+}
+
+TEST_F(RunKeyTest, ValueIsADesktopEntryRunningTheTranslatedCommand) {
+    const std::string d = driveDir();
+    struct Row {
+        const char* label;
+        std::string command;
+        std::vector<std::string> arguments;
+    };
+    const std::vector<Row> rows = {
+        {"program at the drive root", "C:\\ziruda /e /t", {d + "/ziruda", "/e", "/t"}},
+        {"folder with spaces",
+         "C:\\Program Folder\\ziruda /e",
+         {d + "/Program Folder/ziruda", "/e"}},
+        {"current folder is the root", "C:\\\\ziruda /t", {d + "/ziruda", "/t"}},
+        {"characters the shell would take",
+         "C:\\a$b`c;d\\100%\\ziruda -E",
+         {d + "/a$b`c;d/100%/ziruda", "-E"}},
+        {"no switches", "C:\\ziruda", {d + "/ziruda"}},
+        {"no drive covers it", "Q:\\ziruda /e", {"Q:\\ziruda", "/e"}},
+        {"cyrillic folder", "C:\\Программы\\ziruda /t", {d + "/Программы/ziruda", "/t"}},
+    };
+    RegKey run = openRun();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        ASSERT_EQ(run.setString("ZIrudaBatch", row.command), ERROR_SUCCESS);
+        // Written whole, with no temporary file left behind.
+        EXPECT_EQ(folderEntries(autostartDir()), std::vector<std::string>{"ZIrudaBatch.desktop"});
+        const auto group =
+            desktopGroup(testsupport::readFile(autostartDir() + "/ZIrudaBatch.desktop"));
+        EXPECT_EQ(group.at("Type"), "Application");
+        EXPECT_EQ(group.at("Name"), "ZIrudaBatch");
+        EXPECT_EQ(group.at("X-GNOME-Autostart-enabled"), "true");
+        EXPECT_EQ(execArguments(group.at("Exec")), row.arguments);
+        // The desktop's own checker, where it is installed, must accept the entry too.
+        if (testsupport::exists("/usr/bin/desktop-file-validate")) {
+            const std::string check =
+                "/usr/bin/desktop-file-validate '" + autostartDir() + "/ZIrudaBatch.desktop' >&2";
+            EXPECT_EQ(std::system(check.c_str()), 0);
+        }
+
+        RegValue value;
+        ASSERT_EQ(openRun().queryValue("ZIrudaBatch", value), ERROR_SUCCESS);
+        EXPECT_EQ(value.name, "ZIrudaBatch");
+        EXPECT_EQ(value.type, REG_SZ);
+        EXPECT_EQ(text(value), row.command + std::string(1, '\0'));
+    }
+}
+
+TEST_F(RunKeyTest, ExactTextSurvivesEscapes) {
+    RegKey run = openRun();
+    for (const std::string command :
+         {" C:\\x\\ziruda /e ", "C:\\tab\there\\ziruda", "line\nbreak\\s", ""}) {
+        ASSERT_EQ(run.setString("Odd", command), ERROR_SUCCESS);
+        RegValue value;
+        ASSERT_EQ(run.queryValue("odd", value), ERROR_SUCCESS);
+        EXPECT_EQ(text(value), command + std::string(1, '\0'));
+    }
+}
+
+TEST_F(RunKeyTest, FolderFromTheFirstConfigDirIncludingSpaces) {
+    const std::string first = root() + "/my xdg dir";
+    testsupport::makeDirs(first + "/autostart");
+    env().set("XDG_CONFIG_DIRS", "relative/dir:" + first + "/:" + root() + "/xdg");
+    EXPECT_EQ(autostartFolderPath(), first + "/autostart");
+    RegKey run = openRun();
+    ASSERT_EQ(run.setString("ZIrudaBatch", "C:\\ziruda /e"), ERROR_SUCCESS);
+    EXPECT_TRUE(testsupport::exists(first + "/autostart/ZIrudaBatch.desktop"));
+    EXPECT_FALSE(testsupport::exists(autostartDir() + "/ZIrudaBatch.desktop"));
+
+    for (const char* unset : {"", ":"}) {
+        env().set("XDG_CONFIG_DIRS", unset);
+        EXPECT_EQ(autostartFolderPath(), "/etc/xdg/autostart");
+    }
+    env().unset("XDG_CONFIG_DIRS");
+    EXPECT_EQ(autostartFolderPath(), "/etc/xdg/autostart");
+}
+
+TEST_F(RunKeyTest, NamesIgnoreCaseAndDeleteRemovesTheFile) {
+    RegKey run = openRun();
+    ASSERT_EQ(run.setString("ZIrudaBatch", "C:\\ziruda /e"), ERROR_SUCCESS);
+    ASSERT_EQ(run.setString("ZIRUDABATCH", "C:\\ziruda /t"), ERROR_SUCCESS);
+    EXPECT_EQ(folderEntries(autostartDir()), std::vector<std::string>{"ZIrudaBatch.desktop"});
+    RegValue value;
+    ASSERT_EQ(run.queryValue("zirudabatch", value), ERROR_SUCCESS);
+    EXPECT_EQ(text(value), std::string("C:\\ziruda /t") + '\0');
+
+    ASSERT_EQ(run.deleteValue("zirudaBatch"), ERROR_SUCCESS);
+    EXPECT_TRUE(folderEntries(autostartDir()).empty());
+    EXPECT_EQ(run.deleteValue("ZIrudaBatch"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(run.queryValue("ZIrudaBatch", value), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RunKeyTest, EnumeratesEntriesByNameAndReadsForeignOnesByTheirExecLine) {
+    testsupport::writeFile(autostartDir() + "/agent.desktop",
+                           "[Desktop Entry]\nType=Application\nName=Agent\n"
+                           "Exec=/usr/bin/agent --quiet\n");
+    testsupport::writeFile(autostartDir() + "/readme.txt", "not an entry");
+    testsupport::makeDirs(autostartDir() + "/folder.desktop");
+    RegKey run = openRun();
+    ASSERT_EQ(run.setString("ZIrudaBatch", "C:\\ziruda /e"), ERROR_SUCCESS);
+    ASSERT_EQ(run.setString("Beta", "C:\\beta"), ERROR_SUCCESS);
+
+    std::vector<RegValue> all;
+    ASSERT_EQ(run.values(all), ERROR_SUCCESS);
+    std::vector<std::string> names;
+    for (const RegValue& value : all)
+        names.push_back(value.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"agent", "Beta", "ZIrudaBatch"}));
+    EXPECT_EQ(text(all[0]), std::string("/usr/bin/agent --quiet") + '\0');
+    RegValue second;
+    ASSERT_EQ(run.enumValue(1, second), ERROR_SUCCESS);
+    EXPECT_EQ(second.name, "Beta");
+    EXPECT_EQ(run.enumValue(3, second), ERROR_NO_MORE_ITEMS);
+    uint32_t subKeys = 9, values = 0;
+    ASSERT_EQ(run.queryInfo(&subKeys, &values), ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 0u);
+    EXPECT_EQ(values, 3u);
+}
+
+TEST_F(RunKeyTest, RefusesWhatAFolderCannotHold) {
+    RegKey run = openRun();
+    const std::vector<uint8_t> dword = {1, 0, 0, 0};
+    EXPECT_EQ(run.setValue("Number", REG_DWORD, dword), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(run.setString("a/b", "x"), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(run.setString("", "x"), ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(folderEntries(autostartDir()).empty());
+    RegKey sub;
+    EXPECT_EQ(run.openSubKey("Nested", sub), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(run.createSubKey("Nested", sub), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(RunKeyTest, WriteToAFolderThatBecameReadOnlyFailsCleanly) {
+    // The unprivileged user owns the folder, so that it can take its own write right away
+    // after the key was opened.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(autostartDir().c_str(), testsupport::kNobody, testsupport::kNobody), 0);
+    }
+    const int result = testsupport::runUnprivileged([this] {
+        RegKey run;
+        if (RegKey::open(RegRoot::LocalMachine, kRunKey, run) != ERROR_SUCCESS)
+            return 1;
+        if (::chmod(autostartDir().c_str(), 0555) != 0)
+            return 2;
+        return run.setString("ZIrudaBatch", "C:\\ziruda /e") == ERROR_ACCESS_DENIED ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(folderEntries(autostartDir()).empty());
+}
+
+TEST_F(RunKeyTest, OtherMachineKeysDoNotExist) {
+    for (const char* path :
+         {"", "SOFTWARE", "SOFTWARE\\Microsoft",
+          "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+          "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\Sub", "SYSTEM\\CurrentControlSet"}) {
+        RegKey key;
+        EXPECT_EQ(RegKey::open(RegRoot::LocalMachine, path, key), ERROR_FILE_NOT_FOUND) << path;
+        EXPECT_EQ(RegKey::create(RegRoot::LocalMachine, path, key), ERROR_ACCESS_DENIED) << path;
+    }
+}
+
+} // namespace

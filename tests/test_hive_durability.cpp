@@ -71,7 +71,7 @@ int64_t queryInt(const std::string& file, const std::string& sql) {
     return result;
 }
 
-class HiveDurabilityTest : public HermeticTest {
+class durability : public HermeticTest {
 protected:
     // A real hive; 40 values of this size span several pages.
     void fillHive(int count) {
@@ -82,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(HiveDurabilityTest, KilledWriterLosesNoReportedWrite) {
+TEST_F(durability, KilledWriterLosesNoReportedWrite) {
     constexpr int kWrites = 1000000; // never reached: the writer is killed long before
     int reported = -1;
     // Several kills at different points, each on top of what the earlier ones left.
@@ -133,7 +133,7 @@ TEST_F(HiveDurabilityTest, KilledWriterLosesNoReportedWrite) {
     }
 }
 
-TEST_F(HiveDurabilityTest, DamagedHiveIsReportedAndLeftByteForByte) {
+TEST_F(durability, DamagedHiveIsReportedAndLeftByteForByte) {
     const std::string hive = configDir() + "/ziruda/registry.db";
     struct Row {
         const char* label;
@@ -203,14 +203,14 @@ TEST_F(HiveDurabilityTest, DamagedHiveIsReportedAndLeftByteForByte) {
     }
 }
 
-TEST_F(HiveDurabilityTest, EmptyFileIsTakenForANewHive) {
+TEST_F(durability, EmptyFileIsTakenForANewHive) {
     testsupport::writeFile(configDir() + "/ziruda/registry.db", "");
     RegKey key;
     ASSERT_EQ(RegKey::create(RegRoot::CurrentUser, "Software", key), ERROR_SUCCESS);
     EXPECT_EQ(key.setString("a", "b"), ERROR_SUCCESS);
 }
 
-TEST_F(HiveDurabilityTest, UnusableStoreAnswersAnErrorWithoutCrashing) {
+TEST_F(durability, UnusableStoreAnswersAnErrorWithoutCrashing) {
     struct Row {
         const char* label;
         std::function<void()> prepare;

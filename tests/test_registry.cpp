@@ -38,7 +38,7 @@ std::vector<std::string> subKeyNames(const RegKey& key) {
     return names;
 }
 
-class RegistryTest : public HermeticTest {
+class registry : public HermeticTest {
 protected:
     RegKey createKey(std::string_view path) {
         RegKey key;
@@ -47,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(RegistryTest, HiveLivesInThePrivateConfigFolder) {
+TEST_F(registry, HiveLivesInThePrivateConfigFolder) {
     RegKey key = createKey("Software");
     EXPECT_EQ(hiveFilePath(), configDir() + "/ziruda/registry.db");
     struct stat st;
@@ -56,7 +56,7 @@ TEST_F(RegistryTest, HiveLivesInThePrivateConfigFolder) {
     EXPECT_TRUE(testsupport::exists(hiveFilePath()));
 }
 
-TEST_F(RegistryTest, HiveFilePathFollowsEnvironment) {
+TEST_F(registry, HiveFilePathFollowsEnvironment) {
     struct Row {
         const char* label;
         std::optional<std::string> configHome;
@@ -77,7 +77,7 @@ TEST_F(RegistryTest, HiveFilePathFollowsEnvironment) {
     }
 }
 
-TEST_F(RegistryTest, CreateMakesParentsAndAnySpellingOfThePathOpensIt) {
+TEST_F(registry, CreateMakesParentsAndAnySpellingOfThePathOpensIt) {
     RegKey created = createKey("Software\\VORK-Soft\\Ziruda");
     EXPECT_EQ(created.fullName(), "HKEY_CURRENT_USER\\Software\\VORK-Soft\\Ziruda");
     struct Row {
@@ -104,7 +104,7 @@ TEST_F(RegistryTest, CreateMakesParentsAndAnySpellingOfThePathOpensIt) {
               "HKEY_CURRENT_USER\\Software\\VORK-Soft\\Ziruda");
 }
 
-TEST_F(RegistryTest, MissingKeysAndValuesAreNotFound) {
+TEST_F(registry, MissingKeysAndValuesAreNotFound) {
     RegKey key = createKey("Software\\VORK-Soft");
     RegKey out;
     EXPECT_EQ(RegKey::open(RegRoot::CurrentUser, "Software\\Nobody", out), ERROR_FILE_NOT_FOUND);
@@ -119,7 +119,7 @@ TEST_F(RegistryTest, MissingKeysAndValuesAreNotFound) {
     EXPECT_EQ(RegKey::open(RegRoot::CurrentUser, "Software\\Nobody", out), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(RegistryTest, UnopenedKeyRefusesEverything) {
+TEST_F(registry, UnopenedKeyRefusesEverything) {
     RegKey key;
     RegValue value;
     std::string name;
@@ -130,7 +130,7 @@ TEST_F(RegistryTest, UnopenedKeyRefusesEverything) {
     EXPECT_EQ(key.createSubKey("x", key), ERROR_INVALID_PARAMETER);
 }
 
-TEST_F(RegistryTest, ValuesEnumerateInCreationOrderAndOverwriteKeepsPlaceAndSpelling) {
+TEST_F(registry, ValuesEnumerateInCreationOrderAndOverwriteKeepsPlaceAndSpelling) {
     RegKey key = createKey("Software\\VORK-Soft\\Ziruda\\ToKill");
     for (const char* name : {"", "*.tmp", "*.BAK", "a"})
         ASSERT_EQ(key.setString(name, "1"), ERROR_SUCCESS);
@@ -147,7 +147,7 @@ TEST_F(RegistryTest, ValuesEnumerateInCreationOrderAndOverwriteKeepsPlaceAndSpel
     EXPECT_EQ(all[2].data, sz("0"));
 }
 
-TEST_F(RegistryTest, DeletedAndRecreatedKeyStartsANewOrder) {
+TEST_F(registry, DeletedAndRecreatedKeyStartsANewOrder) {
     RegKey settings = createKey("Software\\VORK-Soft\\Ziruda");
     RegKey section;
     ASSERT_EQ(settings.createSubKey("ToKill", section), ERROR_SUCCESS);
@@ -161,7 +161,7 @@ TEST_F(RegistryTest, DeletedAndRecreatedKeyStartsANewOrder) {
     EXPECT_EQ(valueNames(section), (std::vector<std::string>{"", "*.tmp", "*.bak"}));
 }
 
-TEST_F(RegistryTest, NamesCompareWithoutCaseIncludingCyrillic) {
+TEST_F(registry, NamesCompareWithoutCaseIncludingCyrillic) {
     struct Row {
         const char* label;
         const char* created;
@@ -194,7 +194,7 @@ TEST_F(RegistryTest, NamesCompareWithoutCaseIncludingCyrillic) {
     EXPECT_EQ(parent.openSubKey("С", cyrillic), ERROR_FILE_NOT_FOUND); // Cyrillic Es
 }
 
-TEST_F(RegistryTest, SubKeysEnumerateSortedWithoutCaseAndInfoCountsThem) {
+TEST_F(registry, SubKeysEnumerateSortedWithoutCaseAndInfoCountsThem) {
     RegKey key = createKey("Sorted");
     for (const char* name : {"b", "Б", "A", "c", "а"}) {
         RegKey sub;
@@ -216,7 +216,7 @@ TEST_F(RegistryTest, SubKeysEnumerateSortedWithoutCaseAndInfoCountsThem) {
     EXPECT_EQ(subKeyNames(root), std::vector<std::string>{"Sorted"});
 }
 
-TEST_F(RegistryTest, DeleteSubKeyRemovesWholeSubtreeAndStaleHandlesSayDeleted) {
+TEST_F(registry, DeleteSubKeyRemovesWholeSubtreeAndStaleHandlesSayDeleted) {
     RegKey top = createKey("Top");
     RegKey leaf = createKey("Top\\a\\b\\c");
     RegKey middle = createKey("Top\\a\\b");
@@ -252,7 +252,7 @@ TEST_F(RegistryTest, DeleteSubKeyRemovesWholeSubtreeAndStaleHandlesSayDeleted) {
     EXPECT_NE(root.deleteSubKey(""), ERROR_SUCCESS);
 }
 
-TEST_F(RegistryTest, TypesNamesAndBytesRoundTrip) {
+TEST_F(registry, TypesNamesAndBytesRoundTrip) {
     struct Row {
         const char* label;
         std::string name;
@@ -291,7 +291,7 @@ TEST_F(RegistryTest, TypesNamesAndBytesRoundTrip) {
     }
 }
 
-TEST_F(RegistryTest, OverlongKeyNameIsRefused) {
+TEST_F(registry, OverlongKeyNameIsRefused) {
     RegKey key;
     EXPECT_EQ(RegKey::create(RegRoot::CurrentUser, "Long\\" + std::string(256, 'k'), key),
               ERROR_INVALID_PARAMETER);
@@ -299,7 +299,7 @@ TEST_F(RegistryTest, OverlongKeyNameIsRefused) {
               ERROR_SUCCESS);
 }
 
-TEST_F(RegistryTest, HandlesInTwoThreadsWriteConcurrently) {
+TEST_F(registry, HandlesInTwoThreadsWriteConcurrently) {
     constexpr int kPerThread = 150;
     createKey("Concurrent");
     const auto writer = [](const std::string& prefix, RegStatus& failure) {
@@ -338,7 +338,7 @@ TEST_F(RegistryTest, HandlesInTwoThreadsWriteConcurrently) {
         EXPECT_EQ(ofA[i], "a" + std::to_string(i));
 }
 
-TEST_F(RegistryTest, SubKeyHandlesOutliveTheirParentHandle) {
+TEST_F(registry, SubKeyHandlesOutliveTheirParentHandle) {
     RegKey child;
     {
         RegKey parent = createKey("Parent");

@@ -97,7 +97,7 @@ std::string text(const RegValue& value) {
     return {value.data.begin(), value.data.end()};
 }
 
-class RunKeyTest : public HermeticTest {
+class runkey : public HermeticTest {
 protected:
     RegKey openRun() {
         RegKey key;
@@ -106,7 +106,7 @@ protected:
     }
 };
 
-TEST_F(RunKeyTest, OpensWhenTheAutostartFolderIsThereAndWritable) {
+TEST_F(runkey, OpensWhenTheAutostartFolderIsThereAndWritable) {
     EXPECT_EQ(autostartFolderPath(), autostartDir());
     for (std::string_view path : {kRunKey, std::string_view("software\\MICROSOFT\\windows\\"
                                                             "CurrentVersion\\RUN\\")}) {
@@ -118,7 +118,7 @@ TEST_F(RunKeyTest, OpensWhenTheAutostartFolderIsThereAndWritable) {
     }
 }
 
-TEST_F(RunKeyTest, IsNeverCreatedWhenTheFolderIsMissing) {
+TEST_F(runkey, IsNeverCreatedWhenTheFolderIsMissing) {
     fs::remove_all(autostartDir());
     RegKey key;
     EXPECT_EQ(RegKey::open(RegRoot::LocalMachine, kRunKey, key), ERROR_FILE_NOT_FOUND);
@@ -127,7 +127,7 @@ TEST_F(RunKeyTest, IsNeverCreatedWhenTheFolderIsMissing) {
     EXPECT_FALSE(testsupport::exists(autostartDir()));
 }
 
-TEST_F(RunKeyTest, OpensOnlyForAUserWhoMayWriteTheFolder) {
+TEST_F(runkey, OpensOnlyForAUserWhoMayWriteTheFolder) {
     struct Row {
         const char* label;
         mode_t mode;
@@ -152,7 +152,7 @@ TEST_F(RunKeyTest, OpensOnlyForAUserWhoMayWriteTheFolder) {
     }
 }
 
-TEST_F(RunKeyTest, ValueIsADesktopEntryRunningTheTranslatedCommand) {
+TEST_F(runkey, ValueIsADesktopEntryRunningTheTranslatedCommand) {
     const std::string d = driveDir();
     struct Row {
         const char* label;
@@ -199,7 +199,7 @@ TEST_F(RunKeyTest, ValueIsADesktopEntryRunningTheTranslatedCommand) {
     }
 }
 
-TEST_F(RunKeyTest, ExactTextSurvivesEscapes) {
+TEST_F(runkey, ExactTextSurvivesEscapes) {
     RegKey run = openRun();
     for (const std::string command :
          {" C:\\x\\ziruda /e ", "C:\\tab\there\\ziruda", "line\nbreak\\s", ""}) {
@@ -210,7 +210,7 @@ TEST_F(RunKeyTest, ExactTextSurvivesEscapes) {
     }
 }
 
-TEST_F(RunKeyTest, FolderFromTheFirstConfigDirIncludingSpaces) {
+TEST_F(runkey, FolderFromTheFirstConfigDirIncludingSpaces) {
     const std::string first = root() + "/my xdg dir";
     testsupport::makeDirs(first + "/autostart");
     env().set("XDG_CONFIG_DIRS", "relative/dir:" + first + "/:" + root() + "/xdg");
@@ -228,7 +228,7 @@ TEST_F(RunKeyTest, FolderFromTheFirstConfigDirIncludingSpaces) {
     EXPECT_EQ(autostartFolderPath(), "/etc/xdg/autostart");
 }
 
-TEST_F(RunKeyTest, NamesIgnoreCaseAndDeleteRemovesTheFile) {
+TEST_F(runkey, NamesIgnoreCaseAndDeleteRemovesTheFile) {
     RegKey run = openRun();
     ASSERT_EQ(run.setString("ZIrudaBatch", "C:\\ziruda /e"), ERROR_SUCCESS);
     ASSERT_EQ(run.setString("ZIRUDABATCH", "C:\\ziruda /t"), ERROR_SUCCESS);
@@ -243,7 +243,7 @@ TEST_F(RunKeyTest, NamesIgnoreCaseAndDeleteRemovesTheFile) {
     EXPECT_EQ(run.queryValue("ZIrudaBatch", value), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(RunKeyTest, EnumeratesEntriesByNameAndReadsForeignOnesByTheirExecLine) {
+TEST_F(runkey, EnumeratesEntriesByNameAndReadsForeignOnesByTheirExecLine) {
     testsupport::writeFile(autostartDir() + "/agent.desktop",
                            "[Desktop Entry]\nType=Application\nName=Agent\n"
                            "Exec=/usr/bin/agent --quiet\n");
@@ -270,7 +270,7 @@ TEST_F(RunKeyTest, EnumeratesEntriesByNameAndReadsForeignOnesByTheirExecLine) {
     EXPECT_EQ(values, 3u);
 }
 
-TEST_F(RunKeyTest, RefusesWhatAFolderCannotHold) {
+TEST_F(runkey, RefusesWhatAFolderCannotHold) {
     RegKey run = openRun();
     const std::vector<uint8_t> dword = {1, 0, 0, 0};
     EXPECT_EQ(run.setValue("Number", REG_DWORD, dword), ERROR_INVALID_PARAMETER);
@@ -282,7 +282,7 @@ TEST_F(RunKeyTest, RefusesWhatAFolderCannotHold) {
     EXPECT_EQ(run.createSubKey("Nested", sub), ERROR_ACCESS_DENIED);
 }
 
-TEST_F(RunKeyTest, WriteToAFolderThatBecameReadOnlyFailsCleanly) {
+TEST_F(runkey, WriteToAFolderThatBecameReadOnlyFailsCleanly) {
     // The unprivileged user owns the folder, so that it can take its own write right away
     // after the key was opened.
     if (::geteuid() == 0) {
@@ -300,7 +300,7 @@ TEST_F(RunKeyTest, WriteToAFolderThatBecameReadOnlyFailsCleanly) {
     EXPECT_TRUE(folderEntries(autostartDir()).empty());
 }
 
-TEST_F(RunKeyTest, OtherMachineKeysDoNotExist) {
+TEST_F(runkey, OtherMachineKeysDoNotExist) {
     for (const char* path :
          {"", "SOFTWARE", "SOFTWARE\\Microsoft",
           "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce",

@@ -21,8 +21,8 @@ enum DriveType : unsigned {
 };
 
 struct Drive {
-    char letter = 'C';  // upper case 'A'..'Z'
-    std::string root;   // absolute POSIX folder, canonical, no trailing slash except "/"
+    char letter = 'C'; // upper case 'A'..'Z'
+    std::string root;  // absolute POSIX folder, canonical, no trailing slash except "/"
     DriveType type = DRIVE_FIXED;
 };
 
@@ -40,11 +40,17 @@ public:
     // when omitted). Returns nullopt and fills *error on a malformed spec.
     static std::optional<DriveMap> parse(std::string_view spec, std::string* error = nullptr);
 
+    // The default map built from a mount table in the form of /proc/self/mountinfo: "C:" = "/"
+    // and every real file system (a block device or a network share, not "/" itself, each
+    // device once) in table order. Letters are remembered in the per-user hive, outside the
+    // program's key; when the hive cannot be opened they follow the table order.
+    static DriveMap fromMountTable(std::string_view mountInfo);
+
     // Adds or replaces a letter; root is made absolute and canonical when it exists.
     void add(char letter, std::string_view root, DriveType type = DRIVE_FIXED);
 
-    const std::vector<Drive>& drives() const { return drives_; }  // sorted by letter
-    const Drive* drive(char letter) const;                        // any case; nullptr if unmapped
+    const std::vector<Drive>& drives() const { return drives_; } // sorted by letter
+    const Drive* drive(char letter) const;                       // any case; nullptr if unmapped
 
     // GetLogicalDrives: bit 0 is "A:", bit 2 is "C:".
     uint32_t logicalDrives() const;
@@ -64,4 +70,4 @@ private:
     std::vector<Drive> drives_;
 };
 
-}  // namespace platform
+} // namespace platform

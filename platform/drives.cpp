@@ -1,0 +1,439 @@
+#include "platform/drives.h"
+
+#include "platform/registry.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+// Where the layer remembers which mounted file system got which letter. It lies outside the
+// program's own key so that resetting the program's settings does not reshuffle the drives.
+constexpr std::string_view kLetterKey = "Software\\Ziruda Platform\\Drives";
+
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+std::optional<DriveType> typeFromName(std::string_view name) {
+    static constexpr std::array<std::pair<std::string_view, DriveType>, 5> kTypes{{
+        {"fixed", DRIVE_FIXED},
+        {"removable", DRIVE_REMOVABLE},
+        {"remote", DRIVE_REMOTE},
+        {"cdrom", DRIVE_CDROM},
+        {"ramdisk", DRIVE_RAMDISK},
+    }};
+    for (const auto& [text, type] : kTypes) {
+        if (std::equal(name.begin(), name.end(), text.begin(), text.end(),
+                       [](char a, char b) { return upper(a) == upper(b); }))
+            return type;
+    }
+    return std::nullopt;
+}
+
+// Splits on either slash and resolves "." and ".." without ever climbing above the start.
+std::vector<std::string_view> components(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t pos = 0;
+    while (pos < path.size()) {
+        size_t end = pos;
+        while (end < path.size() && !isSeparator(path[end]))
+            ++end;
+        const std::string_view part = path.substr(pos, end - pos);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        pos = end + 1;
+    }
+    return parts;
+}
+
+std::string joinPosix(std::string_view root, const std::vector<std::string_view>& parts) {
+    std::string out(root);
+    for (const auto part : parts) {
+        if (out.empty() || out.back() != '/')
+            out.push_back('/');
+        out.append(part);
+    }
+    return out;
+}
+
+std::string canonicalRoot(std::string_view root) {
+    namespace fs = std::filesystem;
+    std::string text(root);
+    if (char* real = ::realpath(text.c_str(), nullptr)) {
+        std::string result(real);
+        std::free(real);
+        return result;
+    }
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(fs::path(text), ec);
+    return joinPosix("/", components(ec ? text : absolute.string()));
+}
+
+void fail(std::string* error, std::string text) {
+    if (error)
+        *error = std::move(text);
+}
+
+// ---- the mount table ----
+
+struct MountEntry {
+    unsigned major = 0;
+    unsigned minor = 0;
+    std::string mountPoint;
+    std::string fsType;
+    std::string source;
+};
+
+// mountinfo escapes space, tab, newline and backslash as \ooo.
+std::string unescape(std::string_view field) {
+    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    std::string out;
+    out.reserve(field.size());
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) &&
+            octal(field[i + 2]) && octal(field[i + 3])) {
+            out.push_back(static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                            (field[i + 3] - '0')));
+            i += 3;
+        } else {
+            out.push_back(field[i]);
+        }
+    }
+    return out;
+}
+
+std::vector<MountEntry> parseMountInfo(std::string_view text) {
+    std::vector<MountEntry> mounts;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> f;
+        for (std::string word; fields >> word;)
+            f.push_back(word);
+        const auto dash = std::find(f.begin(), f.end(), "-");
+        if (f.size() < 6 || dash == f.end() || f.end() - dash < 3)
+            continue;
+        MountEntry m;
+        if (std::sscanf(f[2].c_str(), "%u:%u", &m.major, &m.minor) != 2)
+            continue;
+        m.mountPoint = unescape(f[4]);
+        m.fsType = *(dash + 1);
+        m.source = unescape(*(dash + 2));
+        mounts.push_back(std::move(m));
+    }
+    return mounts;
+}
+
+bool isNetworkType(std::string_view type) {
+    static constexpr std::array<std::string_view, 16> kNetwork{
+        "nfs",         "nfs4",           "cifs",       "smb3",  "smbfs", "ceph",
+        "glusterfs",   "fuse.glusterfs", "fuse.sshfs", "sshfs", "9p",    "afs",
+        "fuse.davfs2", "davfs",          "lustre",     "ncpfs"};
+    return std::find(kNetwork.begin(), kNetwork.end(), type) != kNetwork.end();
+}
+
+bool isVirtualType(std::string_view type) {
+    static constexpr std::array<std::string_view, 27> kVirtual{
+        "proc",        "sysfs",       "devpts",         "devtmpfs",   "tmpfs",     "ramfs",
+        "squashfs",    "overlay",     "mqueue",         "debugfs",    "tracefs",   "securityfs",
+        "pstore",      "bpf",         "autofs",         "hugetlbfs",  "configfs",  "fusectl",
+        "binfmt_misc", "nsfs",        "efivarfs",       "rpc_pipefs", "selinuxfs", "cgroup",
+        "cgroup2",     "fuse.portal", "fuse.gvfsd-fuse"};
+    return std::find(kVirtual.begin(), kVirtual.end(), type) != kVirtual.end() ||
+           type.starts_with("cgroup");
+}
+
+// A real file system: a block device or a network share; everything the kernel makes up
+// (proc, sysfs, tmpfs, loop-mounted squashfs images …) stays out of the drive list.
+bool isRealFileSystem(const MountEntry& m) {
+    if (isVirtualType(m.fsType))
+        return false;
+    return isNetworkType(m.fsType) || m.source.starts_with("/dev/");
+}
+
+bool sysfsSaysRemovable(const MountEntry& m) {
+    const std::string base =
+        "/sys/dev/block/" + std::to_string(m.major) + ":" + std::to_string(m.minor);
+    // A partition carries no flag of its own; its disk does.
+    for (const char* file : {"/removable", "/../removable"}) {
+        std::ifstream in(base + file);
+        char flag = 0;
+        if (in >> flag)
+            return flag == '1';
+    }
+    return false;
+}
+
+DriveType mountType(const MountEntry& m) {
+    if (m.fsType == "iso9660" || m.fsType == "udf")
+        return DRIVE_CDROM;
+    if (isNetworkType(m.fsType))
+        return DRIVE_REMOTE;
+    return sysfsSaysRemovable(m) ? DRIVE_REMOVABLE : DRIVE_FIXED;
+}
+
+std::string deviceKey(const MountEntry& m) {
+    if (isNetworkType(m.fsType))
+        return m.fsType + " " + m.source;
+    return std::to_string(m.major) + ":" + std::to_string(m.minor);
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// letter -> mount point, as remembered from earlier runs.
+std::map<char, std::string> rememberedLetters(const RegKey& key) {
+    std::map<char, std::string> letters;
+    std::vector<RegValue> values;
+    if (key.values(values) != ERROR_SUCCESS)
+        return letters;
+    for (const auto& value : values) {
+        if (value.name.size() != 1 || !isLetter(value.name[0]) || value.type != REG_SZ)
+            continue;
+        std::string text(value.data.begin(), value.data.end());
+        while (!text.empty() && text.back() == '\0')
+            text.pop_back();
+        letters[upper(value.name[0])] = text;
+    }
+    return letters;
+}
+
+} // namespace
+
+std::optional<DriveMap> DriveMap::parse(std::string_view spec, std::string* error) {
+    DriveMap map;
+    std::set<char> seen;
+    size_t pos = 0;
+    while (pos <= spec.size()) {
+        size_t end = spec.find(';', pos);
+        if (end == std::string_view::npos)
+            end = spec.size();
+        const std::string_view item = spec.substr(pos, end - pos);
+        pos = end + 1;
+        if (item.empty())
+            continue;
+        if (item.size() < 3 || !isLetter(item[0]) || item[1] != '=') {
+            fail(error, "неверный элемент \"" + std::string(item) + "\" (нужно БУКВА=/папка)");
+            return std::nullopt;
+        }
+        const char letter = upper(item[0]);
+        if (!seen.insert(letter).second) {
+            fail(error, std::string("диск ") + letter + ": задан дважды");
+            return std::nullopt;
+        }
+        std::string_view root = item.substr(2);
+        DriveType type = DRIVE_FIXED;
+        // A colon may belong to a folder name; it splits off a type only when one follows.
+        if (const size_t colon = root.rfind(':'); colon != std::string_view::npos) {
+            if (const auto named = typeFromName(root.substr(colon + 1))) {
+                type = *named;
+                root = root.substr(0, colon);
+            }
+        }
+        if (root.empty() || root.front() != '/') {
+            fail(error, std::string("корень диска ") + letter + ": должен быть абсолютным путём");
+            return std::nullopt;
+        }
+        map.add(letter, root, type);
+    }
+    if (map.drives_.empty()) {
+        fail(error, "не задан ни один диск");
+        return std::nullopt;
+    }
+    return map;
+}
+
+DriveMap DriveMap::fromMountTable(std::string_view mountInfo) {
+    DriveMap map;
+    const std::vector<MountEntry> mounts = parseMountInfo(mountInfo);
+    std::set<std::string> lettered;
+    DriveType rootType = DRIVE_FIXED;
+    for (const auto& m : mounts) {
+        if (m.mountPoint == "/") { // the last mount on "/" is the one in effect
+            lettered = {deviceKey(m)};
+            rootType = isRealFileSystem(m) ? mountType(m) : DRIVE_FIXED;
+        }
+    }
+    map.drives_.push_back(Drive{'C', "/", rootType});
+
+    std::vector<const MountEntry*> candidates;
+    for (const auto& m : mounts) {
+        if (m.mountPoint == "/" || !isRealFileSystem(m) || lettered.count(deviceKey(m)))
+            continue;
+        // Bind-mounted single files (containers mount /etc/hosts so) are no drive; a network
+        // share is not asked, so that a dead server cannot hang the start.
+        if (!isNetworkType(m.fsType) && !isFolder(m.mountPoint))
+            continue;
+        lettered.insert(deviceKey(m));
+        candidates.push_back(&m);
+    }
+
+    RegKey key;
+    const bool remember = RegKey::create(RegRoot::CurrentUser, kLetterKey, key) == ERROR_SUCCESS;
+    const std::map<char, std::string> remembered =
+        remember ? rememberedLetters(key) : std::map<char, std::string>{};
+    std::set<char> used{'C'};
+    std::vector<char> letters(candidates.size(), 0);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        for (const auto& [letter, mountPoint] : remembered) {
+            if (letter >= 'D' && !used.count(letter) && mountPoint == candidates[i]->mountPoint) {
+                letters[i] = letter;
+                used.insert(letter);
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (letters[i])
+            continue;
+        // A letter remembered for a file system that is absent now stays reserved for it, as
+        // long as there are other letters left.
+        char chosen = 0;
+        for (int pass = 0; pass < 2 && !chosen; ++pass) {
+            for (char letter = 'D'; letter <= 'Z'; ++letter) {
+                if (!used.count(letter) && (pass == 1 || !remembered.count(letter))) {
+                    chosen = letter;
+                    break;
+                }
+            }
+        }
+        if (!chosen)
+            break;
+        letters[i] = chosen;
+        used.insert(chosen);
+        if (remember)
+            key.setString(std::string(1, chosen), candidates[i]->mountPoint);
+    }
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (letters[i])
+            map.drives_.push_back(
+                Drive{letters[i], candidates[i]->mountPoint, mountType(*candidates[i])});
+    }
+    std::sort(map.drives_.begin(), map.drives_.end(),
+              [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+    return map;
+}
+
+DriveMap DriveMap::load() {
+    if (const char* spec = std::getenv("ZIRUDA_DRIVES")) {
+        std::string error;
+        if (auto map = parse(spec, &error))
+            return std::move(*map);
+        std::fprintf(stderr, "ZIRUDA_DRIVES: %s; диски не подключены\n", error.c_str());
+        return DriveMap();
+    }
+    std::ifstream in("/proc/self/mountinfo");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return fromMountTable(text.str());
+}
+
+void DriveMap::add(char letter, std::string_view root, DriveType type) {
+    Drive drive{upper(letter), canonicalRoot(root), type};
+    const auto it = std::lower_bound(drives_.begin(), drives_.end(), drive.letter,
+                                     [](const Drive& d, char l) { return d.letter < l; });
+    if (it != drives_.end() && it->letter == drive.letter)
+        *it = std::move(drive);
+    else
+        drives_.insert(it, std::move(drive));
+}
+
+const Drive* DriveMap::drive(char letter) const {
+    const char wanted = upper(letter);
+    for (const auto& d : drives_) {
+        if (d.letter == wanted)
+            return &d;
+    }
+    return nullptr;
+}
+
+uint32_t DriveMap::logicalDrives() const {
+    uint32_t bits = 0;
+    for (const auto& d : drives_)
+        bits |= 1u << (d.letter - 'A');
+    return bits;
+}
+
+DriveType DriveMap::driveType(std::string_view root) const {
+    if (root.size() < 2 || root.size() > 3 || !isLetter(root[0]) || root[1] != ':' ||
+        (root.size() == 3 && !isSeparator(root[2])))
+        return DRIVE_NO_ROOT_DIR;
+    const Drive* d = drive(root[0]);
+    return d ? d->type : DRIVE_NO_ROOT_DIR;
+}
+
+std::optional<std::string> DriveMap::toPosix(std::string_view windowsPath) const {
+    if (windowsPath.size() < 2 || !isLetter(windowsPath[0]) || windowsPath[1] != ':')
+        return std::nullopt;
+    const Drive* d = drive(windowsPath[0]);
+    if (!d)
+        return std::nullopt;
+    return joinPosix(d->root, components(windowsPath.substr(2)));
+}
+
+std::optional<std::string> DriveMap::toWindows(std::string_view posixPath) const {
+    if (posixPath.empty() || posixPath.front() != '/')
+        return std::nullopt;
+    std::vector<std::string_view> parts;
+    // Only "/" separates here: a backslash is part of a POSIX name.
+    size_t pos = 0;
+    while (pos < posixPath.size()) {
+        size_t end = posixPath.find('/', pos);
+        if (end == std::string_view::npos)
+            end = posixPath.size();
+        const std::string_view part = posixPath.substr(pos, end - pos);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        pos = end + 1;
+    }
+    const std::string normal = joinPosix("/", parts);
+
+    const Drive* best = nullptr;
+    for (const auto& d : drives_) {
+        const bool covers = d.root == "/" || normal == d.root ||
+                            (normal.starts_with(d.root) && normal.size() > d.root.size() &&
+                             normal[d.root.size()] == '/');
+        if (covers && (!best || d.root.size() > best->root.size()))
+            best = &d;
+    }
+    if (!best)
+        return std::nullopt;
+    std::string rest = normal.substr(std::min(normal.size(), best->root.size()));
+    if (rest.find('\\') != std::string::npos) // such a name has no Windows form
+        return std::nullopt;
+    std::replace(rest.begin(), rest.end(), '/', '\\');
+    while (!rest.empty() && rest.front() == '\\')
+        rest.erase(rest.begin());
+    return std::string(1, best->letter) + ":\\" + rest;
+}
+
+} // namespace platform

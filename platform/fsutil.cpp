@@ -1,0 +1,265 @@
+#include "platform/fsutil.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <memory>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+
+namespace platform::fsutil {
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using DirPtr = std::unique_ptr<DIR, DirCloser>;
+
+// A readable listing of a folder given by descriptor; takes ownership of the descriptor.
+DirPtr openListing(UniqueFd fd) {
+    if (!fd)
+        return nullptr;
+    DIR* dir = ::fdopendir(fd.get());
+    if (dir)
+        fd.release();
+    return DirPtr(dir);
+}
+
+bool isPid(const char* name) {
+    if (*name == '\0')
+        return false;
+    for (const char* p = name; *p; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+    }
+    return true;
+}
+
+// Calls fn(name) for every process folder in /proc.
+template <typename Fn> void forEachProcess(Fn&& fn) {
+    DirPtr proc(::opendir("/proc"));
+    if (!proc)
+        return;
+    while (const dirent* entry = ::readdir(proc.get())) {
+        if (isPid(entry->d_name))
+            fn(::dirfd(proc.get()), entry->d_name);
+    }
+}
+
+bool sameFile(const struct stat& st, const EntryId& id) {
+    return st.st_dev == id.dev && st.st_ino == id.ino;
+}
+
+std::string readWhole(int dirFd, const char* path) {
+    std::string text;
+    UniqueFd fd(::openat(dirFd, path, O_RDONLY | O_CLOEXEC));
+    if (!fd)
+        return text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+bool fdsHold(int procFd, const std::string& pid, const EntryId& file) {
+    DirPtr fds = openListing(
+        UniqueFd(::openat(procFd, (pid + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+    if (!fds)
+        return false;
+    while (const dirent* entry = ::readdir(fds.get())) {
+        if (!isPid(entry->d_name))
+            continue;
+        struct stat st;
+        if (::fstatat(::dirfd(fds.get()), entry->d_name, &st, 0) == 0 && sameFile(st, file))
+            return true;
+    }
+    return false;
+}
+
+// A mapping keeps a file in use even after its descriptor was closed.
+bool mapsHold(int procFd, const std::string& pid, const EntryId& file) {
+    const std::string maps = readWhole(procFd, (pid + "/maps").c_str());
+    size_t pos = 0;
+    while (pos < maps.size()) {
+        size_t end = maps.find('\n', pos);
+        if (end == std::string::npos)
+            end = maps.size();
+        const std::string line = maps.substr(pos, end - pos);
+        pos = end + 1;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(line.c_str(), "%*s %*s %*s %x:%x %llu", &major, &minor, &inode) == 3 &&
+            inode == file.ino && ::makedev(major, minor) == file.dev)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<DrivePath> splitDrivePath(const DriveMap& drives, std::string_view windowsPath) {
+    const std::optional<std::string> posix = drives.toPosix(windowsPath);
+    if (!posix)
+        return std::nullopt;
+    const Drive* drive = drives.drive(windowsPath.front());
+    if (!drive || posix->compare(0, drive->root.size(), drive->root) != 0)
+        return std::nullopt;
+    std::string_view rest = std::string_view(*posix).substr(drive->root.size());
+    while (!rest.empty() && rest.front() == '/')
+        rest.remove_prefix(1);
+    return DrivePath{drive, std::string(rest)};
+}
+
+// The paths handed here are already resolved lexically; a "." or ".." left in one is a
+// mistake, and ".." could climb out of a folder that was swapped meanwhile.
+static bool hasDotComponent(std::string_view relative) {
+    size_t pos = 0;
+    while (pos <= relative.size()) {
+        size_t end = relative.find('/', pos);
+        if (end == std::string_view::npos)
+            end = relative.size();
+        const std::string_view part = relative.substr(pos, end - pos);
+        if (part == "." || part == "..")
+            return true;
+        pos = end + 1;
+    }
+    return false;
+}
+
+UniqueFd openByWalk(int rootFd, std::string_view relative, int flags) {
+    flags |= O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    if (hasDotComponent(relative))
+        return UniqueFd();
+    UniqueFd current;
+    int at = rootFd;
+    size_t pos = 0;
+    for (;;) {
+        while (pos < relative.size() && relative[pos] == '/')
+            ++pos;
+        if (pos >= relative.size())
+            break;
+        size_t end = relative.find('/', pos);
+        if (end == std::string_view::npos)
+            end = relative.size();
+        const std::string component(relative.substr(pos, end - pos));
+        pos = end;
+        bool last = relative.find_first_not_of('/', pos) == std::string_view::npos;
+        const int stepFlags = last ? flags : (O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        UniqueFd next(::openat(at, component.c_str(), stepFlags));
+        if (!next)
+            return UniqueFd();
+        current = std::move(next);
+        at = current.get();
+        if (last)
+            return current;
+    }
+    return UniqueFd(::openat(rootFd, ".", flags));
+}
+
+UniqueFd openBeneath(int rootFd, std::string_view relative, int flags) {
+    if (hasDotComponent(relative))
+        return UniqueFd();
+    struct open_how how;
+    std::memset(&how, 0, sizeof how);
+    how.flags = static_cast<uint64_t>(flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+    const std::string path = relative.empty() ? std::string(".") : std::string(relative);
+    const long fd = ::syscall(SYS_openat2, rootFd, path.c_str(), &how, sizeof how);
+    if (fd >= 0)
+        return UniqueFd(static_cast<int>(fd));
+    // Old kernels lack the call; container filters often answer EPERM for calls they do not
+    // know. Either way the walk gives the same guarantee, just more slowly.
+    if (errno == ENOSYS || errno == EPERM)
+        return openByWalk(rootFd, relative, flags);
+    return UniqueFd();
+}
+
+UniqueFd openDriveFolder(const Drive& drive, std::string_view relative, int flags) {
+    const UniqueFd root(::open(drive.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!root)
+        return UniqueFd();
+    return openBeneath(root.get(), relative, flags);
+}
+
+std::optional<ParentRef> openParent(const DriveMap& drives, std::string_view windowsPath) {
+    std::optional<DrivePath> path = splitDrivePath(drives, windowsPath);
+    if (!path || path->relative.empty())
+        return std::nullopt;
+    const size_t slash = path->relative.rfind('/');
+    const std::string_view folder = slash == std::string::npos
+                                        ? std::string_view()
+                                        : std::string_view(path->relative).substr(0, slash);
+    std::string name =
+        slash == std::string::npos ? path->relative : path->relative.substr(slash + 1);
+    UniqueFd dir = openDriveFolder(*path->drive, folder, O_PATH);
+    if (!dir)
+        return std::nullopt;
+    return ParentRef{std::move(dir), std::move(name)};
+}
+
+static std::optional<EntryInfo> statxInfo(int dirFd, const char* name, int flags) {
+    struct statx stx;
+    if (::statx(dirFd, name, flags | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT,
+                STATX_TYPE | STATX_MODE | STATX_INO | STATX_UID | STATX_SIZE, &stx) != 0)
+        return std::nullopt;
+    EntryInfo info;
+    info.id.dev = ::makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    info.id.ino = stx.stx_ino;
+    info.id.kind = stx.stx_mode & S_IFMT;
+    info.mode = stx.stx_mode;
+    info.uid = stx.stx_uid;
+    info.size = stx.stx_size;
+    info.mountRootKnown = (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0;
+    info.mountRoot = (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    return info;
+}
+
+std::optional<EntryInfo> statEntry(int dirFd, const char* name) {
+    return statxInfo(dirFd, name, AT_SYMLINK_NOFOLLOW);
+}
+
+std::optional<EntryInfo> statFd(int fd) {
+    return statxInfo(fd, "", AT_EMPTY_PATH);
+}
+
+bool isMountRoot(const EntryInfo& entry, dev_t parentDev) {
+    if (entry.mountRootKnown)
+        return entry.mountRoot;
+    return entry.id.dev != parentDev;
+}
+
+bool heldOpenByOtherProcess(const EntryId& file) {
+    const std::string self = std::to_string(::getpid());
+    bool held = false;
+    forEachProcess([&](int procFd, const char* pid) {
+        if (held || self == pid)
+            return;
+        const std::string name(pid);
+        held = fdsHold(procFd, name, file) || mapsHold(procFd, name, file);
+    });
+    return held;
+}
+
+bool isCurrentFolderOfAnyProcess(const EntryId& folder) {
+    bool found = false;
+    forEachProcess([&](int procFd, const char* pid) {
+        struct stat st;
+        if (!found && ::fstatat(procFd, (std::string(pid) + "/cwd").c_str(), &st, 0) == 0 &&
+            sameFile(st, folder))
+            found = true;
+    });
+    return found;
+}
+
+} // namespace platform::fsutil

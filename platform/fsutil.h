@@ -1,0 +1,100 @@
+#pragma once
+// Internal helpers shared by the directory search and the operations that change the tree:
+// descriptors that close themselves, path resolution that never follows a symbolic link below
+// a drive root, and the questions "is this file open elsewhere" and "is this someone's current
+// folder" that the deletions ask.
+
+#include "platform/dirsearch.h"
+#include "platform/drives.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::fsutil {
+
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() { reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other)
+            reset(other.release());
+        return *this;
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset(int fd = -1) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// A Windows-form path split into its drive and the POSIX path below that drive's root
+// ("C:\a\b" with C: = /srv gives root "/srv" and relative "a/b"; the root itself gives "").
+struct DrivePath {
+    const Drive* drive = nullptr;
+    std::string relative;
+};
+std::optional<DrivePath> splitDrivePath(const DriveMap& drives, std::string_view windowsPath);
+
+// Opens `relative` (a folder, no "." or ".." components) below the folder `rootFd` without
+// following a symbolic link in any component; `flags` adds O_RDONLY or O_PATH and the like.
+// Uses openat2 with RESOLVE_NO_SYMLINKS and falls back to openByWalk where the kernel (or a
+// sandbox filter) refuses that call. An empty `relative` reopens the root itself.
+UniqueFd openBeneath(int rootFd, std::string_view relative, int flags);
+// The same, one component at a time with O_NOFOLLOW.
+UniqueFd openByWalk(int rootFd, std::string_view relative, int flags);
+
+// Opens the folder `relative` below the drive's root (the root itself is trusted as given).
+UniqueFd openDriveFolder(const Drive& drive, std::string_view relative, int flags);
+
+// The folder that holds the entry a Windows-form path names, opened with O_PATH, and the
+// entry's name. nullopt for a drive root, an unmapped drive, or a folder that cannot be opened.
+struct ParentRef {
+    UniqueFd dir;
+    std::string name;
+};
+std::optional<ParentRef> openParent(const DriveMap& drives, std::string_view windowsPath);
+
+// statx of an entry without following a final link.
+struct EntryInfo {
+    EntryId id;
+    mode_t mode = 0;
+    uid_t uid = 0;
+    uint64_t size = 0;
+    bool mountRootKnown = false; // the kernel says whether the entry is a mount root
+    bool mountRoot = false;
+};
+std::optional<EntryInfo> statEntry(int dirFd, const char* name);
+// The same for the folder a descriptor refers to.
+std::optional<EntryInfo> statFd(int fd);
+
+// True when the folder `entry` (listed in the folder whose device is parentDev) is the root of
+// another mount.
+bool isMountRoot(const EntryInfo& entry, dev_t parentDev);
+
+// True when a process other than this one has the file open or mapped, as far as /proc lets
+// this user see.
+bool heldOpenByOtherProcess(const EntryId& file);
+
+// True when the folder is the current folder of any running process, this one included.
+bool isCurrentFolderOfAnyProcess(const EntryId& folder);
+
+} // namespace platform::fsutil

@@ -148,10 +148,11 @@ std::vector<MountEntry> parseMountInfo(std::string_view text) {
 }
 
 bool isNetworkType(std::string_view type) {
-    static constexpr std::array<std::string_view, 16> kNetwork{
-        "nfs",         "nfs4",           "cifs",       "smb3",  "smbfs", "ceph",
-        "glusterfs",   "fuse.glusterfs", "fuse.sshfs", "sshfs", "9p",    "afs",
-        "fuse.davfs2", "davfs",          "lustre",     "ncpfs"};
+    // Shares of a virtual machine's host (9p, virtiofs, vboxsf) count as remote as well.
+    static constexpr std::array<std::string_view, 18> kNetwork{
+        "nfs",         "nfs4",           "cifs",       "smb3",  "smbfs",    "ceph",
+        "glusterfs",   "fuse.glusterfs", "fuse.sshfs", "sshfs", "9p",       "afs",
+        "fuse.davfs2", "davfs",          "lustre",     "ncpfs", "virtiofs", "vboxsf"};
     return std::find(kNetwork.begin(), kNetwork.end(), type) != kNetwork.end();
 }
 
@@ -171,7 +172,8 @@ bool isVirtualType(std::string_view type) {
 bool isRealFileSystem(const MountEntry& m) {
     if (isVirtualType(m.fsType))
         return false;
-    return isNetworkType(m.fsType) || m.source.starts_with("/dev/");
+    // ZFS names its pool dataset instead of a device.
+    return isNetworkType(m.fsType) || m.source.starts_with("/dev/") || m.fsType == "zfs";
 }
 
 bool sysfsSaysRemovable(const MountEntry& m) {

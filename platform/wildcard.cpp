@@ -16,12 +16,20 @@ inline char32_t nextFolded(std::string_view text, size_t& pos) {
     return foldCase(nextCodePoint(text, pos));
 }
 
-} // namespace
+bool isAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
 
-bool wildcardMatch(std::string_view pattern, std::string_view name) {
-    // As on the original platform, "*.*" also takes names without a dot.
-    if (pattern == "*.*")
-        return true;
+char foldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Greedy matching that lets the last "*" take one more code point whenever the rest fails.
+bool matchGeneral(std::string_view pattern, std::string_view name) {
     constexpr size_t kNone = static_cast<size_t>(-1);
     size_t p = 0;
     size_t n = 0;
@@ -30,7 +38,11 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
     while (n < name.size()) {
         if (p < pattern.size()) {
             if (pattern[p] == '*') {
-                starPattern = ++p;
+                while (p < pattern.size() && pattern[p] == '*')
+                    ++p;
+                if (p == pattern.size())
+                    return true; // a final "*" takes whatever is left
+                starPattern = p;
                 starName = n;
                 continue;
             }
@@ -47,7 +59,6 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
         }
         if (starPattern == kNone)
             return false;
-        // Let the last "*" take one more code point and try the rest again.
         if (static_cast<unsigned char>(name[starName]) < 0x80)
             ++starName;
         else
@@ -58,6 +69,36 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
     while (p < pattern.size() && pattern[p] == '*')
         ++p;
     return p == pattern.size();
+}
+
+} // namespace
+
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
+    // As on the original platform, "*.*" also takes names without a dot.
+    if (pattern == "*.*")
+        return true;
+    // Masks are nearly always "*.ext". A plain ASCII tail after the last "*" stands for exactly
+    // as many code points as bytes, so the name's last bytes settle it when they are ASCII too
+    // (a non-ASCII letter could fold to an ASCII one, e.g. the Kelvin sign, so those go the
+    // long way).
+    const size_t star = pattern.rfind('*');
+    if (star != std::string_view::npos) {
+        const std::string_view tail = pattern.substr(star + 1);
+        if (isAscii(tail) && tail.find('?') == std::string_view::npos) {
+            if (tail.size() > name.size())
+                return false;
+            const std::string_view nameTail = name.substr(name.size() - tail.size());
+            if (isAscii(nameTail)) {
+                for (size_t i = 0; i < tail.size(); ++i) {
+                    if (foldAscii(tail[i]) != foldAscii(nameTail[i]))
+                        return false;
+                }
+                return matchGeneral(pattern.substr(0, star + 1),
+                                    name.substr(0, name.size() - tail.size()));
+            }
+        }
+    }
+    return matchGeneral(pattern, name);
 }
 
 } // namespace platform

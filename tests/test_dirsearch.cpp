@@ -76,6 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
                                false},
                       MatchRow{"TruncatedSequence", "a?", "a\xd0", true},
                       MatchRow{"PatternLongerThanName", "abc*d", "abc", false},
+        MatchRow{"TailLongerThanName", "*.bak", "bak", false},
+        MatchRow{"HeadAndTail", "x*.TXT", "X.txt", true},
+        MatchRow{"HeadMustMatchToo", "y*.txt", "x.txt", false},
+        MatchRow{"StarsAroundTheTail", "*a*.txt", "b.txt", false},
+        MatchRow{"CyrillicHeadAsciiTail", "ж*.bak", "Жук.BAK", true},
+        MatchRow{"CyrillicTail", "*.тмп", "a.ТМП", true},
+        MatchRow{"KelvinSignFoldsToK", "*.bak", "file.ba\u212A", true},
                       MatchRow{"EmptyPattern", "", "a", false}),
     [](const auto& info) { return std::string(info.param.name); });
 

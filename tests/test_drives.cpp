@@ -194,8 +194,8 @@ class drives_mounttable : public HermeticTest {
 protected:
     void SetUp() override {
         HermeticTest::SetUp();
-        for (const char* dir :
-             {"disk", "cd", "share", "ram", "again", "rootbind", "with space", "snap", "new"})
+        for (const char* dir : {"disk", "cd", "share", "ram", "again", "rootbind", "with space",
+                                "snap", "new", "pool", "host"})
             makeDirs(mounts() + "/" + dir);
         writeFile(mounts() + "/file");
     }
@@ -267,10 +267,14 @@ TEST_F(drives_mounttable, WithoutAHiveLettersFollowTheTable) {
     // A config home that is a file: no hive can be opened there.
     writeFile(root() + "/not-a-folder");
     env().set("XDG_CONFIG_HOME", root() + "/not-a-folder");
-    EXPECT_EQ(listOf(DriveMap::fromMountTable(spaced() + share() + rootLine())),
+    const std::string pool = line(61, "0:80", "/", mounts() + "/pool", "zfs", "tank/data");
+    const std::string host = line(62, "0:81", "/", mounts() + "/host", "virtiofs", "shared");
+    EXPECT_EQ(listOf(DriveMap::fromMountTable(spaced() + share() + rootLine() + pool + host)),
               (DriveList{{'C', "/", DRIVE_FIXED},
                          {'D', mounts() + "/with space", DRIVE_FIXED},
-                         {'E', mounts() + "/share", DRIVE_REMOTE}}));
+                         {'E', mounts() + "/share", DRIVE_REMOTE},
+                         {'F', mounts() + "/pool", DRIVE_FIXED},
+                         {'G', mounts() + "/host", DRIVE_REMOTE}}));
 }
 
 // ---- temporary and current folder ----

@@ -25,20 +25,22 @@ enum FileAttribute : uint32_t {
 struct EntryId {
     dev_t dev = 0;
     ino_t ino = 0;
-    mode_t kind = 0;  // the S_IFMT bits
+    mode_t kind = 0; // the S_IFMT bits
     bool operator==(const EntryId&) const = default;
 };
 
 struct FindData {
-    std::string name;  // bytes as stored, without a path
+    std::string name; // bytes as stored, without a path
     uint32_t attributes = 0;
-    uint64_t size = 0;  // full size in bytes (0 for folders)
+    uint64_t size = 0; // full size in bytes (0 for folders)
     EntryId id;
 };
 
 enum class SearchLimit {
     None,
-    Directories,  // a hint: entries that are not folders may be left out
+    // A hint for a walk that only descends: entries that are not folders may be left out.
+    // Those the folder itself marks as non-folders are then skipped without a stat.
+    Directories,
 };
 
 // Case-insensitive wildcard match ("*" any run, "?" one code point) under Unicode simple
@@ -70,4 +72,4 @@ private:
     std::unique_ptr<State> state_;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -227,15 +227,15 @@ std::map<char, std::string> rememberedLetters(const RegKey& key) {
 
 } // namespace
 
-std::optional<DriveMap> DriveMap::parse(std::string_view spec, std::string* error) {
+std::optional<DriveMap> DriveMap::parse(std::string_view value, std::string* error) {
     DriveMap map;
     std::set<char> seen;
     size_t pos = 0;
-    while (pos <= spec.size()) {
-        size_t end = spec.find(';', pos);
+    while (pos <= value.size()) {
+        size_t end = value.find(';', pos);
         if (end == std::string_view::npos)
-            end = spec.size();
-        const std::string_view item = spec.substr(pos, end - pos);
+            end = value.size();
+        const std::string_view item = value.substr(pos, end - pos);
         pos = end + 1;
         if (item.empty())
             continue;
@@ -342,9 +342,9 @@ DriveMap DriveMap::fromMountTable(std::string_view mountInfo) {
 }
 
 DriveMap DriveMap::load() {
-    if (const char* spec = std::getenv("ZIRUDA_DRIVES")) {
+    if (const char* value = std::getenv("ZIRUDA_DRIVES")) {
         std::string error;
-        if (auto map = parse(spec, &error))
+        if (auto map = parse(value, &error))
             return std::move(*map);
         std::fprintf(stderr, "ZIRUDA_DRIVES: %s; диски не подключены\n", error.c_str());
         return DriveMap();

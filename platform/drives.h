@@ -37,8 +37,8 @@ public:
     static DriveMap load();
 
     // Parses "C=/path;D=/other:cdrom" (types fixed, removable, remote, cdrom, ramdisk; fixed
-    // when omitted). Returns nullopt and fills *error on a malformed spec.
-    static std::optional<DriveMap> parse(std::string_view spec, std::string* error = nullptr);
+    // when omitted). Returns nullopt and fills *error on a malformed value.
+    static std::optional<DriveMap> parse(std::string_view value, std::string* error = nullptr);
 
     // The default map built from a mount table in the form of /proc/self/mountinfo: "C:" = "/"
     // and every real file system (a block device or a network share, not "/" itself, each

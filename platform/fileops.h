@@ -12,7 +12,8 @@
 namespace platform {
 
 // SetFileAttributes(path, 0): gives the owner write permission back. Never through a link
-// (on a link it does nothing and answers true).
+// (on a link it does nothing and answers true). Only a file or folder of this user is changed;
+// for anything else that is not writable yet it answers false.
 bool clearAttributes(const DriveMap& drives, std::string_view path);
 
 // DeleteFile: removes a regular file or a symbolic link (the link only). Fails for folders,
@@ -35,4 +36,4 @@ std::string tempPath(const DriveMap& drives);
 // except at a drive root ("C:\"). Empty when uncovered or longer than 254 characters.
 std::string currentDirectory(const DriveMap& drives);
 
-}  // namespace platform
+} // namespace platform

@@ -33,7 +33,7 @@ DriveList listOf(const DriveMap& map) {
 
 struct ParseRow {
     const char* name;
-    std::string spec;
+    std::string value;
     std::optional<DriveList> expected; // nullopt: malformed
 };
 
@@ -41,12 +41,12 @@ void PrintTo(const ParseRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-class DriveSpecTest : public ::testing::TestWithParam<ParseRow> {};
+class DriveValueTest : public ::testing::TestWithParam<ParseRow> {};
 
-TEST_P(DriveSpecTest, Parses) {
+TEST_P(DriveValueTest, Parses) {
     const ParseRow& row = GetParam();
     std::string error;
-    const auto map = DriveMap::parse(row.spec, &error);
+    const auto map = DriveMap::parse(row.value, &error);
     if (!row.expected) {
         EXPECT_FALSE(map);
         EXPECT_FALSE(error.empty());
@@ -59,7 +59,7 @@ TEST_P(DriveSpecTest, Parses) {
 // The roots do not exist, so they stay as written (normalised); existing roots are tested
 // below with a link.
 INSTANTIATE_TEST_SUITE_P(
-    drives, DriveSpecTest,
+    drives, DriveValueTest,
     ::testing::Values(
         ParseRow{"OneDrive", "C=/no-such/data", DriveList{{'C', "/no-such/data", DRIVE_FIXED}}},
         ParseRow{"LowerCaseLetterAndType", "d=/no-such/disk:cdrom",

@@ -260,7 +260,17 @@ TEST_F(fileops, ClearAttributesGivesWriteBackButNotThroughALink) {
             return 3;
         if (!deleteFile(map, "C:\\mine\\ro.tmp"))
             return 4;
-        return exists(file) ? 5 : 0;
+        if (exists(file))
+            return 5;
+        // A file its owner may neither read nor write cannot be opened for the in-use check;
+        // it is still deleted, after a look through /proc.
+        const int none = ::open(file.c_str(), O_CREAT | O_WRONLY, 0);
+        if (none < 0)
+            return 6;
+        ::close(none);
+        if (!deleteFile(map, "C:\\mine\\ro.tmp"))
+            return 7;
+        return exists(file) ? 8 : 0;
     });
     EXPECT_EQ(result, 0);
 }

@@ -13,6 +13,10 @@ ZirudaApplication::ZirudaApplication(int& argc, char** argv) : QApplication(argc
     ui::installFontSubstitutes();
 }
 
+ZirudaApplication* ZirudaApplication::instance() {
+    return dynamic_cast<ZirudaApplication*>(QCoreApplication::instance());
+}
+
 bool ZirudaApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);

@@ -13,8 +13,9 @@ inline const QString ApplicationTitle = QStringLiteral("Super Trebo 2000");
 class ZirudaApplication : public QApplication {
 public:
     ZirudaApplication(int& argc, char** argv);
-    // Where the general error handler shows its messages (the desktop's boxes by default).
-    void setMessageBoxes(ui::MessageBoxes* boxes) { boxes_ = boxes; }
+    // Where the general error handler shows its messages; nullptr means the desktop's boxes.
+    void setMessageBoxes(ui::MessageBoxes* boxes) { boxes_ = boxes ? boxes : &desktopBoxes_; }
+    static ZirudaApplication* instance();
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     ui::DesktopMessageBoxes boxes;
     ui::DesktopBeeper beeper;
     ui::DesktopShellOpener shell;
+    application.setMessageBoxes(&boxes);
     app::Services services{boxes, beeper, shell, platform::DriveMap::load(), parameters};
     app::TForm1 form(services);
     form.show();

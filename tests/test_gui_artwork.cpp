@@ -4,7 +4,6 @@
 #include "tests/support/hermetic.h"
 #include "ui/artwork.h"
 
-#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -13,25 +12,6 @@
 #include <memory>
 
 namespace {
-
-// Pixmaps and fonts need a GUI application; one lives for the whole test run.
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[13] = "test_artwork";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> app_;
-};
-
-const auto* const guiEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 QImage pixels(const QPixmap& picture) {
     return picture.toImage().convertToFormat(QImage::Format_ARGB32);

@@ -1,3 +1,4 @@
+#include "app/application.h"
 #include "app/mainform.h"
 #include "scan/passstate.h"
 #include "settings/settingsstore.h"
@@ -25,8 +26,10 @@ protected:
         HermeticTest::SetUp();
         for (const char* d : {"c", "d", "e", "f", "g"})
             testsupport::makeDirs(root() + "/drives/" + d);
+        app::ZirudaApplication::instance()->setMessageBoxes(&boxes);
     }
     void TearDown() override {
+        app::ZirudaApplication::instance()->setMessageBoxes(nullptr);
         form.reset();
         HermeticTest::TearDown();
     }
@@ -95,6 +98,7 @@ protected:
 
 TEST_F(MainFormTest, LayoutAndControls) {
     auto& window = create();
+    window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("SUPER TREBO"));
     EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Super Trebo 2000"));
     EXPECT_EQ(window.centralWidget()->height() + window.statusBar()->height(), 257);

@@ -195,8 +195,9 @@ TEST_F(SettingsStoreTest, FirstRunDefaults) {
          {{"", "2" + Z}, {"*.old", "0" + Z}, {"*.bak", "1" + Z}, {"*.tmp", "1" + Z}}},
         {"count 0 stays", {{"", "0"}}, {{"", "0" + Z}}},
         {"count 1 stays", {{"", "1"}, {"*.log", "1"}}, {{"", "1" + Z}, {"*.log", "1" + Z}}},
-        {"unreadable count is not 666", {{"", "abc"}}, {{"", "abc" + Z}}},
-    };
+        {"unreadable count reads as no list",
+         {{"", "abc"}},
+         {{"", "2" + Z}, {"*.bak", "1" + Z}, {"*.tmp", "1" + Z}}}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
         {

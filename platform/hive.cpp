@@ -52,7 +52,7 @@ void DbCloser::operator()(sqlite3* db) const {
 namespace {
 
 // Marks the file as ours, so that another program's database is never taken for a hive.
-constexpr int kApplicationId = 0x5A495244; // "ZIRD"
+constexpr uint32_t kApplicationId = 0x5A495244; // "ZIRD"
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 5000;
 
@@ -244,6 +244,43 @@ Check checkDatabase(sqlite3* db, const std::string& file, RegStatus& status) {
     return Check::Ours;
 }
 
+// Looks at the database header before the database library touches the file, so that a
+// file that is plainly not a hive is refused without even a lock or a side file made for it.
+// A hot journal next to the file means a write was cut short: then the library must see the
+// file, as it alone can roll that write back.
+bool headerRefused(const std::string& file, std::string& reason) {
+    struct stat journal;
+    if (::stat((file + "-journal").c_str(), &journal) == 0 && journal.st_size > 0)
+        return false;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false; // the open below reports why
+    unsigned char header[100];
+    ssize_t got;
+    while ((got = ::read(fd, header, sizeof header)) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
+    if (got == 0)
+        return false; // an empty file is a new hive
+    if (got < static_cast<ssize_t>(sizeof header) ||
+        std::memcmp(header, "SQLite format 3", 16) != 0) {
+        reason = "file is not a database";
+        return true;
+    }
+    // Write-ahead mode would make side files even for reading; the hive never uses it.
+    if (header[18] == 2 || header[19] == 2) {
+        reason = "it is another program's database in write-ahead mode";
+        return true;
+    }
+    const uint32_t applicationId = uint32_t(header[68]) << 24 | uint32_t(header[69]) << 16 |
+                                   uint32_t(header[70]) << 8 | uint32_t(header[71]);
+    if (applicationId != 0 && applicationId != kApplicationId) {
+        reason = "it holds another program's database";
+        return true;
+    }
+    return false;
+}
+
 int createSchema(sqlite3* db) {
     Transaction txn(db, true);
     if (txn.rc() != SQLITE_OK)
@@ -318,6 +355,10 @@ RegStatus Hive::open(const std::string& file, std::shared_ptr<Hive>& out) {
         return statusOfErrno(error);
     }
 
+    if (std::string reason; headerRefused(file, reason)) {
+        reportDamage(file, reason);
+        return ERROR_BADDB;
+    }
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);

@@ -172,6 +172,16 @@ TEST_F(durability, DamagedHiveIsReportedAndLeftByteForByte) {
              testsupport::makeDirs(configDir() + "/ziruda");
              runSql(hive, "CREATE TABLE people(name TEXT); INSERT INTO people VALUES('Ivan');");
          }},
+        {"another program's database in write-ahead mode",
+         [&] {
+             testsupport::makeDirs(configDir() + "/ziruda");
+             runSql(hive, "PRAGMA journal_mode = WAL; CREATE TABLE t(x); INSERT INTO t VALUES(1);");
+         }},
+        {"another program's marked database",
+         [&] {
+             testsupport::makeDirs(configDir() + "/ziruda");
+             runSql(hive, "PRAGMA application_id = 12345; CREATE TABLE keys(a);");
+         }},
         {"another program's tables named like ours",
          [&] {
              testsupport::makeDirs(configDir() + "/ziruda");

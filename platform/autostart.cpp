@@ -1,6 +1,7 @@
 #include "platform/autostart.h"
 
 #include "platform/casefold.h"
+#include "platform/fsutil.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,25 +45,7 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    // Closes now, so that a failing close (a late write error) can be seen.
-    int close() {
-        const int fd = std::exchange(fd_, -1);
-        return fd >= 0 ? ::close(fd) : 0;
-    }
-
-private:
-    int fd_;
-};
+using fsutil::UniqueFd;
 
 RegStatus statusOfErrno(int error) {
     switch (error) {
@@ -136,7 +119,7 @@ RegStatus findEntry(const std::string& folder, std::string_view name, std::strin
 }
 
 RegStatus readWhole(const std::string& path, std::string& out) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return errno == ENOENT ? ERROR_FILE_NOT_FOUND : statusOfErrno(errno);
     std::string content;
@@ -220,14 +203,14 @@ RegStatus writeAll(int fd, std::string_view content) {
 RegStatus replaceFile(const std::string& folder, const std::string& file,
                       std::string_view content) {
     std::string temp = folder + "/" + file + ".tmp.XXXXXX";
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return statusOfErrno(errno);
     RegStatus status =
         ::fchmod(fd.get(), 0644) == 0 ? writeAll(fd.get(), content) : statusOfErrno(errno);
     if (status == ERROR_SUCCESS && ::fsync(fd.get()) != 0)
         status = ERROR_CANTWRITE;
-    if (status == ERROR_SUCCESS && fd.close() != 0)
+    if (status == ERROR_SUCCESS && ::close(fd.release()) != 0)
         status = ERROR_CANTWRITE;
     if (status == ERROR_SUCCESS && ::rename(temp.c_str(), (folder + "/" + file).c_str()) != 0)
         status = statusOfErrno(errno);
@@ -236,7 +219,7 @@ RegStatus replaceFile(const std::string& folder, const std::string& file,
         return status;
     }
     // The rename itself must reach the disk too.
-    if (Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.get() >= 0)
+    if (UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.get() >= 0)
         ::fsync(dir.get());
     return ERROR_SUCCESS;
 }

@@ -1,6 +1,7 @@
 #include "platform/hive.h"
 
 #include "platform/casefold.h"
+#include "platform/fsutil.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -252,14 +253,13 @@ bool headerRefused(const std::string& file, std::string& reason) {
     struct stat journal;
     if (::stat((file + "-journal").c_str(), &journal) == 0 && journal.st_size > 0)
         return false;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const fsutil::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd)
         return false; // the open below reports why
     unsigned char header[100];
     ssize_t got;
-    while ((got = ::read(fd, header, sizeof header)) < 0 && errno == EINTR) {
+    while ((got = ::read(fd.get(), header, sizeof header)) < 0 && errno == EINTR) {
     }
-    ::close(fd);
     if (got == 0)
         return false; // an empty file is a new hive
     if (got < static_cast<ssize_t>(sizeof header) ||
@@ -346,10 +346,9 @@ RegStatus Hive::open(const std::string& file, std::shared_ptr<Hive>& out) {
     }
     // A missing hive starts as an empty private file, which the database takes for a new one.
     // An existing file is never created, truncated or replaced here.
-    if (const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        fd >= 0) {
-        ::close(fd);
-    } else if (errno != EEXIST) {
+    if (const fsutil::UniqueFd fd(
+            ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        !fd && errno != EEXIST) {
         const int error = errno;
         reportUnusable(file, std::strerror(error));
         return statusOfErrno(error);

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     ui::DesktopBeeper beeper;
     ui::DesktopShellOpener shell;
     application.setMessageBoxes(&boxes);
-    app::Services services{boxes, beeper, shell, platform::DriveMap::load(), parameters};
+    ui::Services services{boxes, beeper, shell, platform::DriveMap::load(), parameters};
     app::TForm1 form(services);
     form.show();
     form.activateWindow();

@@ -40,7 +40,7 @@ QString driveItemText(int index) {
 
 } // namespace
 
-TForm1::TForm1(Services& services, QWidget* parent) : QMainWindow(parent), services_(services) {
+TForm1::TForm1(ui::Services& services, QWidget* parent) : QMainWindow(parent), services_(services) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("SUPER TREBO"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -2,8 +2,8 @@
 // The main window: toolbar, menu, drive list, report grid and status line, and the wiring of
 // every command of the program.
 
-#include "app/services.h"
 #include "scan/reportlog.h"
+#include "ui/services.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -28,7 +28,7 @@ public:
     static constexpr int ClientWidth = 530;
     static constexpr int ClientHeight = 257;
 
-    explicit TForm1(Services& services, QWidget* parent = nullptr);
+    explicit TForm1(ui::Services& services, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Handlers, named after the control and the event.
@@ -53,7 +53,7 @@ public:
     void SetIdleState();
 
     scan::ReportLog& report() { return *report_; }
-    Services& services() { return services_; }
+    ui::Services& services() { return services_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -68,7 +68,7 @@ private:
     // outside an event (window creation).
     void runGuarded(void (TForm1::*handler)());
 
-    Services& services_;
+    ui::Services& services_;
     bool activated_ = false;
 
     QFrame* ControlBar1 = nullptr;

@@ -51,7 +51,7 @@ protected:
         }
         auto drives = platform::DriveMap::parse(full);
         EXPECT_TRUE(drives.has_value()) << full;
-        services = std::make_unique<app::Services>(app::Services{
+        services = std::make_unique<ui::Services>(ui::Services{
             boxes, beeper, shell, drives.value_or(platform::DriveMap()), std::move(parameters)});
         form = std::make_unique<app::TForm1>(*services);
         return *form;
@@ -92,7 +92,7 @@ protected:
     testsupport::ScriptedBoxes boxes;
     testsupport::CountingBeeper beeper;
     testsupport::RecordingShell shell;
-    std::unique_ptr<app::Services> services;
+    std::unique_ptr<ui::Services> services;
     std::unique_ptr<app::TForm1> form;
 };
 

@@ -8,7 +8,7 @@
 
 #include <QStringList>
 
-namespace app {
+namespace ui {
 
 struct Services {
     ui::MessageBoxes& boxes;
@@ -18,4 +18,4 @@ struct Services {
     QStringList parameters; // the command line without the program name
 };
 
-} // namespace app
+} // namespace ui

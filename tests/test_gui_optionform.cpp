@@ -568,6 +568,46 @@ TEST_F(optionform, LogonEntryNamesTheProgramsFolder) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(optionform, EntryFolderFollowsTheDriveMap) {
+    struct Row {
+        const char* label;
+        std::string drives;
+        std::string value; // "" when Apply must fail and leave the dialog open
+    };
+    const std::vector<Row> rows = {
+        {"program folder is a drive root", "C=" + driveDir() + ";E=" + programFolder,
+         "E:\\\\ziruda /e"},
+        {"no drive covers the program folder", "C=" + driveDir(), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        env().set("ZIRUDA_DRIVES", row.drives);
+        services_.reset();
+        boxes.shown.clear();
+        open();
+        box("CheckBox4")->setChecked(true);
+        click("Button3");
+        platform::RegKey run;
+        platform::RegValue stored;
+        ASSERT_EQ(
+            platform::RegKey::open(platform::RegRoot::LocalMachine, settings::RunKeyPath, run),
+            platform::ERROR_SUCCESS);
+        if (row.value.empty()) {
+            EXPECT_EQ(boxes.messages(), QStringList{BatchError});
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(run.queryValue("ZIrudaBatch", stored), platform::ERROR_FILE_NOT_FOUND);
+            continue;
+        }
+        EXPECT_FALSE(form->isVisible());
+        ASSERT_EQ(run.queryValue("ZIrudaBatch", stored), platform::ERROR_SUCCESS);
+        EXPECT_EQ(std::string(stored.data.begin(), stored.data.end()), row.value + '\0');
+        const auto keys = desktopKeys(testsupport::readFile(entryFile()));
+        EXPECT_EQ(execArguments(keys.at("Exec")),
+                  (std::vector<std::string>{programFolder + "/ziruda", "/e"}));
+        run.deleteValue("ZIrudaBatch");
+    }
+}
+
 TEST_F(optionform, LoadChecksTheOptionsByTheEntrysLastCharacters) {
     struct Row {
         std::string value;

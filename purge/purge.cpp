@@ -8,7 +8,6 @@
 #include "ui/services.h"
 
 #include <QLabel>
-#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <pwd.h>

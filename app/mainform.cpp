@@ -1,7 +1,9 @@
 #include "app/mainform.h"
 
+#include "purge/purge.h"
 #include "scan/passstate.h"
 #include "scan/reportmodel.h"
+#include "settings/optionform.h"
 #include "settings/settingsstore.h"
 #include "ui/artwork.h"
 #include "ui/fonts.h"
@@ -277,11 +279,29 @@ void TForm1::CheckListBox1ClickCheck() {
 }
 
 void TForm1::N2Click() {
-    // The search pass starts here.
+    startPass(0);
 }
 
 void TForm1::N3Click() {
-    // The cleaning pass starts here.
+    startPass(1);
+}
+
+void TForm1::startPass(int killMode) {
+    // One pass at a time: the pass state exists once.
+    if (pass_) {
+        services_.beeper.beep();
+        return;
+    }
+    pass_ = new scan::TMyThread(
+        killMode, *this, scan::PassContext{services_.drives, services_.boxes, services_.beeper});
+    connect(pass_, &scan::TMyThread::passEnded, this, [this](bool stopped) {
+        if (!stopped)
+            SetIdleState();
+        pass_ = nullptr;
+    });
+    // A deletion question open when the pass is stopped goes away unanswered.
+    connect(&pass_->gate(), &scan::PassGate::stopped, this,
+            [this] { services_.boxes.closeOpenQuestion(); });
 }
 
 void TForm1::SpeedButton2Click() {
@@ -289,15 +309,32 @@ void TForm1::SpeedButton2Click() {
 }
 
 void TForm1::SpeedButton4Click() {
-    // The temporary-folder purge starts here.
+    purge::SpeedButton4Click(services_, this);
 }
 
 void TForm1::SpeedButton11Click() {
-    // The stop command of a running pass.
+    const QPointer<scan::TMyThread> pass = pass_;
+    if (!pass)
+        return;
+    pass->gate().pause();
+    const bool stop = services_.boxes.informationQuestion(scan::StopQuestion);
+    if (!pass)
+        return; // the pass ended on its own meanwhile
+    if (!stop) {
+        pass->gate().resume();
+        return;
+    }
+    pass->gate().stop();
+    SetIdleState();
+    services_.beeper.beep();
+    for (const QString& line : scan::stopBanner())
+        report_->AppendReportLine(line);
+    report_->FollowReportTail();
+    report_->ClearStatusLine();
 }
 
 void TForm1::N9Click() {
-    // The settings dialog opens here.
+    settings::showOptionDialog(services_, this);
 }
 
 void TForm1::SpeedButton1Click() {
@@ -319,6 +356,25 @@ void TForm1::N5Click() {
 
 void TForm1::SpeedButton3Click() {
     close();
+}
+
+QString TForm1::checkedDriveLetters() const {
+    QString letters;
+    for (int row = 0; row < CheckListBox1->count(); ++row) {
+        const QListWidgetItem* item = CheckListBox1->item(row);
+        if (item->checkState() == Qt::Checked)
+            letters += item->text().front();
+    }
+    return letters;
+}
+
+void TForm1::setDriveListEnabled(bool enabled) {
+    CheckListBox1->setEnabled(enabled);
+}
+
+void TForm1::setMaskScratch(const QStringList& names) {
+    ListBox2->clear();
+    ListBox2->addItems(names);
 }
 
 void TForm1::SetBusyState() {

@@ -2,10 +2,13 @@
 // The main window: toolbar, menu, drive list, report grid and status line, and the wiring of
 // every command of the program.
 
+#include "scan/pass.h"
+#include "scan/passview.h"
 #include "scan/reportlog.h"
 #include "ui/services.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class QAction;
@@ -22,7 +25,7 @@ class ReportModel;
 
 namespace app {
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public scan::PassView {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 530;
@@ -48,11 +51,17 @@ public:
     void SpeedButton3Click();
 
     // While a pass runs: cleaning, purge and exit disabled, stop enabled.
-    void SetBusyState();
+    void SetBusyState() override;
     // After a pass: the reverse, and the drive list enabled again. Menu items are untouched.
-    void SetIdleState();
+    void SetIdleState() override;
 
-    scan::ReportLog& report() { return *report_; }
+    scan::ReportLog& report() override { return *report_; }
+    QString checkedDriveLetters() const override;
+    void setDriveListEnabled(bool enabled) override;
+    void setMaskScratch(const QStringList& names) override;
+
+    // The running pass, until its end notification has run.
+    scan::TMyThread* runningPass() const { return pass_; }
     ui::Services& services() { return services_; }
 
 protected:
@@ -67,6 +76,7 @@ private:
     // Shows `handler`'s error as the general error handler would, for handlers that run
     // outside an event (window creation).
     void runGuarded(void (TForm1::*handler)());
+    void startPass(int killMode);
 
     ui::Services& services_;
     bool activated_ = false;
@@ -92,6 +102,7 @@ private:
 
     scan::ReportModel* reportModel_ = nullptr;
     std::unique_ptr<scan::ReportLog> report_;
+    QPointer<scan::TMyThread> pass_;
 };
 
 } // namespace app

@@ -17,21 +17,6 @@ struct DirCloser {
 constexpr uint32_t kFilteredAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                          FILE_ATTRIBUTE_VOLUME_LABEL | FILE_ATTRIBUTE_DIRECTORY;
 
-uint32_t attributesOf(std::string_view name, mode_t mode) {
-    uint32_t attributes = 0;
-    if (S_ISDIR(mode))
-        attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    else if (S_ISSOCK(mode) || S_ISFIFO(mode) || S_ISCHR(mode) || S_ISBLK(mode))
-        attributes |= FILE_ATTRIBUTE_SYSTEM;
-    else
-        attributes |= FILE_ATTRIBUTE_ARCHIVE;
-    if (!name.empty() && name.front() == '.')
-        attributes |= FILE_ATTRIBUTE_HIDDEN;
-    if ((mode & S_IWUSR) == 0)
-        attributes |= FILE_ATTRIBUTE_READONLY;
-    return attributes;
-}
-
 } // namespace
 
 struct DirectorySearch::State {
@@ -88,7 +73,7 @@ bool DirectorySearch::State::nextEntry(FindData& out) {
             continue; // gone meanwhile, or not ours to look at
         if (S_ISDIR(info->mode) && fsutil::isMountRoot(*info, folder.id.dev))
             continue; // another file system: the walk never leaves its drive's
-        const uint32_t attributes = attributesOf(name, info->mode);
+        const uint32_t attributes = fsutil::attributesOf(name, info->mode);
         if (!accepts(attributes))
             continue;
         out.name.assign(name);

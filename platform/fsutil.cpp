@@ -233,6 +233,21 @@ std::optional<EntryInfo> statFd(int fd) {
     return statxInfo(fd, "", AT_EMPTY_PATH);
 }
 
+uint32_t attributesOf(std::string_view name, mode_t mode) {
+    uint32_t attributes = 0;
+    if (S_ISDIR(mode))
+        attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    else if (S_ISSOCK(mode) || S_ISFIFO(mode) || S_ISCHR(mode) || S_ISBLK(mode))
+        attributes |= FILE_ATTRIBUTE_SYSTEM;
+    else
+        attributes |= FILE_ATTRIBUTE_ARCHIVE;
+    if (!name.empty() && name.front() == '.')
+        attributes |= FILE_ATTRIBUTE_HIDDEN;
+    if ((mode & S_IWUSR) == 0)
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    return attributes;
+}
+
 bool isMountRoot(const EntryInfo& entry, dev_t parentDev) {
     if (entry.mountRootKnown)
         return entry.mountRoot;

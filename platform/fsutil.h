@@ -86,6 +86,9 @@ std::optional<EntryInfo> statEntry(int dirFd, const char* name);
 // The same for the folder a descriptor refers to.
 std::optional<EntryInfo> statFd(int fd);
 
+// The attributes an entry of this name and mode shows in a directory search.
+uint32_t attributesOf(std::string_view name, mode_t mode);
+
 // True when the folder `entry` (listed in the folder whose device is parentDev) is the root of
 // another mount.
 bool isMountRoot(const EntryInfo& entry, dev_t parentDev);

@@ -109,8 +109,8 @@ void Settings::eraseSection(std::string_view section) {
 }
 
 int readMaskList(const Settings& settings, std::vector<MaskEntry>& target) {
-    // The count is an 8-bit quantity for every reader: at most 255 masks.
-    const int count = std::clamp(settings.readInteger(MaskSection, "", 0), 0, 255);
+    // The count is an 8-bit quantity for every reader: at most 255 masks, and 256 reads as none.
+    const int count = settings.readInteger(MaskSection, "", 0) & 0xFF;
     if (count == 0)
         return 0;
     std::vector<std::string> names;

@@ -60,10 +60,10 @@ struct MaskEntry {
     bool checked = false;
 };
 
-// Reads the mask list. Returns the stored count n (clamped to 0..255). When n is 0 the target
-// is left untouched. Otherwise target becomes every name of ToKill but the first, each with
-// its check mark for the first n; a count larger than the names present raises
-// ListIndexError after the names that exist were read.
+// Reads the mask list. Returns the stored count n (its low 8 bits: at most 255 masks). When n is 0
+// the target is left untouched. Otherwise target becomes every name of ToKill but the first, each
+// with its check mark for the first n; a count larger than the names present raises ListIndexError
+// after the names that exist were read.
 int readMaskList(const Settings& settings, std::vector<MaskEntry>& target);
 
 // Writes the mask list afresh: erase ToKill, the count, then each mask in list order.

@@ -1,6 +1,7 @@
 #include "ui/messageboxes.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -14,14 +15,12 @@ QString displayText(const QString& text) {
 
 namespace {
 
-bool ask(QMessageBox::Icon icon, const QString& title, const QString& text) {
-    QMessageBox box(icon, title, displayText(text));
+QPushButton* addYesNo(QMessageBox& box) {
     QPushButton* yes = box.addButton(QStringLiteral("&Да"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&Нет"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return yes;
 }
 
 } // namespace
@@ -33,11 +32,29 @@ void DesktopMessageBoxes::message(const QString& text) {
 }
 
 bool DesktopMessageBoxes::warningQuestion(const QString& text) {
-    return ask(QMessageBox::Warning, QStringLiteral("Warning"), text);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), displayText(text));
+    QPushButton* yes = addYesNo(box);
+    // Not modal: the main window stays usable, so a pass waiting here can still be stopped.
+    box.setWindowModality(Qt::NonModal);
+    openQuestion_ = &box;
+    QEventLoop answered;
+    QObject::connect(&box, &QMessageBox::finished, &answered, &QEventLoop::quit);
+    box.show();
+    answered.exec();
+    openQuestion_ = nullptr;
+    return box.clickedButton() == yes;
+}
+
+void DesktopMessageBoxes::closeOpenQuestion() {
+    if (openQuestion_)
+        openQuestion_->reject();
 }
 
 bool DesktopMessageBoxes::informationQuestion(const QString& text) {
-    return ask(QMessageBox::Information, QStringLiteral("Информация"), text);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Информация"), displayText(text));
+    QPushButton* yes = addYesNo(box);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 } // namespace ui

@@ -2,6 +2,8 @@
 // The program's three kinds of message box. Windows reach them through this interface so that
 // tests can answer questions and read what was shown.
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 namespace ui {
@@ -12,9 +14,13 @@ public:
     // A plain message: titled with the application title, no icon, one button "OK".
     virtual void message(const QString& text) = 0;
     // A Yes/No question of the warning kind ("Warning", exclamation icon). True for Yes only.
+    // It leaves the program's other windows usable (a running pass asks it and can be stopped
+    // meanwhile).
     virtual bool warningQuestion(const QString& text) = 0;
     // A Yes/No question of the information kind ("Информация", information icon).
     virtual bool informationQuestion(const QString& text) = 0;
+    // Closes an open warning question as if answered No.
+    virtual void closeOpenQuestion() = 0;
 };
 
 // Line breaks inside the program's texts are LF followed by CR; on screen they are one break.
@@ -27,6 +33,10 @@ public:
     void message(const QString& text) override;
     bool warningQuestion(const QString& text) override;
     bool informationQuestion(const QString& text) override;
+    void closeOpenQuestion() override;
+
+private:
+    QPointer<QMessageBox> openQuestion_;
 };
 
 } // namespace ui

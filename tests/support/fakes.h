@@ -7,8 +7,16 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Readable failure messages for the toolkit's strings.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace testsupport {
 
@@ -21,12 +29,18 @@ class ScriptedBoxes : public ui::MessageBoxes {
 public:
     std::vector<ShownBox> shown;
     std::deque<bool> answers; // the next questions' answers; No when the script runs out
+    // Runs while a warning question is open, as a user acting in another window would.
+    std::function<void()> duringWarning;
 
     void message(const QString& text) override { shown.push_back({ShownBox::Message, text}); }
     bool warningQuestion(const QString& text) override {
         shown.push_back({ShownBox::Warning, text});
-        return next();
+        closed_ = false;
+        if (duringWarning)
+            std::exchange(duringWarning, nullptr)();
+        return !closed_ && next();
     }
+    void closeOpenQuestion() override { closed_ = true; }
     bool informationQuestion(const QString& text) override {
         shown.push_back({ShownBox::Information, text});
         return next();
@@ -40,6 +54,7 @@ public:
     }
 
 private:
+    bool closed_ = false;
     bool next() {
         if (answers.empty())
             return false;

@@ -58,10 +58,7 @@ bool DirectorySearch::State::nextEntry(FindData& out) {
     const int fd = ::dirfd(dir.get());
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        // Such a name cannot be written in Windows form, so nothing could address it later.
-        if (name.find('\\') != std::string_view::npos)
+        if (!fsutil::isListedName(name))
             continue;
         if (!wildcardMatch(namePattern, name))
             continue;

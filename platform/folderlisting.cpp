@@ -39,10 +39,7 @@ FolderListing::FolderListing(const DriveMap& drives, std::string_view folder) {
     }
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        // Such a name cannot be written in Windows form, so nothing could address it later.
-        if (name.find('\\') != std::string_view::npos)
+        if (!fsutil::isListedName(name))
             continue;
         entries_.push_back({std::string(name), entry->d_type, false});
     }

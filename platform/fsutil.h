@@ -86,6 +86,13 @@ std::optional<EntryInfo> statEntry(int dirFd, const char* name);
 // The same for the folder a descriptor refers to.
 std::optional<EntryInfo> statFd(int fd);
 
+// Whether a name read from a folder is listed: not "." or ".." (a search adds those itself
+// where they belong), and no backslash, which cannot be written in Windows form, so nothing
+// could address such an entry later.
+inline bool isListedName(std::string_view name) {
+    return name != "." && name != ".." && name.find('\\') == std::string_view::npos;
+}
+
 // The attributes an entry of this name and mode shows in a directory search.
 uint32_t attributesOf(std::string_view name, mode_t mode);
 

@@ -38,7 +38,7 @@ void Walker::Process() {
     gate_.post([view = &view_] { view->report().ClearStatusLine(); });
 }
 
-void Walker::srch(const std::string& folder) {
+void Walker::srch(std::string folder) {
     gate_.checkpoint();
     // The folder is read once; every mask is served from what was read, in mask order, and a
     // file deleted under one mask is not found again under a later one.

@@ -30,8 +30,9 @@ public:
     void Process();
 
 private:
-    // Walks the tree below `folder`, a path ending in a backslash.
-    void srch(const std::string& folder);
+    // Walks the tree below `folder`, a path ending in a backslash. Taken by value: the walk
+    // changes CurrentDir, which is what the caller passes.
+    void srch(std::string folder);
     // Applies one mask to the files of the folder in `listing` (CurrentDir).
     void search(const std::string& mask, platform::FolderListing& listing);
     enum class Outcome { Found, Deleted, Declined, Failed };

@@ -178,6 +178,21 @@ TEST_F(PassTest, SearchWalksFilesMaskByMaskThenEachSubtreeAcrossDrives) {
     EXPECT_TRUE(testsupport::exists(drive("C") + "/a.bak")); // a search deletes nothing
 }
 
+TEST_F(PassTest, EveryBranchOfATreeIsWalked) {
+    for (const char* file : {"/one/a.bak", "/one/deep/b.bak", "/one/deep/er/c.bak", "/two/d.bak",
+                             "/two/x/y/e.bak", "/two/x/z/f.bak", "/three/g.bak"})
+        testsupport::writeFile(drive("C") + file);
+    setMasks({{"*.bak", true}});
+    create();
+    QStringList hits = run(0).mid(0, 7);
+    hits.sort();
+    EXPECT_EQ(hits, (QStringList{"Нашел: C:\\one\\a.bak", "Нашел: C:\\one\\deep\\b.bak",
+                                 "Нашел: C:\\one\\deep\\er\\c.bak", "Нашел: C:\\three\\g.bak",
+                                 "Нашел: C:\\two\\d.bak", "Нашел: C:\\two\\x\\y\\e.bak",
+                                 "Нашел: C:\\two\\x\\z\\f.bak"}));
+    EXPECT_EQ(lines().at(8), "-=[Диск C]=- Прошел: 8 каталогов");
+}
+
 TEST_F(PassTest, HiddenReadOnlyAndOddEntriesAreMatched) {
     testsupport::writeFile(drive("C") + "/.hidden.bak");
     testsupport::writeFile(drive("C") + "/ro.bak");

@@ -5,10 +5,13 @@
 #include "scan/reportmodel.h"
 #include "settings/optionform.h"
 #include "settings/settingsstore.h"
+#include "ui/aboutbox.h"
 #include "ui/artwork.h"
 #include "ui/fonts.h"
+#include "ui/helpform.h"
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -263,11 +266,74 @@ void TForm1::FormActivate() {
         }
     }
     CheckListBox1->viewport()->update();
-    // The command line's switches come here; they start from interactive mode.
-    scan::BatchMode = false;
-    settings::Settings store;
-    if (store.readBool("", "ShowAbout", true) && services_.parameters.isEmpty())
+    runSwitches();
+    // Any parameter at all, switch or not, keeps the splash away.
+    bool splash = false;
+    {
+        settings::Settings store;
+        splash = store.readBool("", "ShowAbout", true) && services_.parameters.isEmpty();
+    }
+    if (splash)
         N7Click();
+}
+
+void TForm1::runSwitches() {
+    scan::BatchMode = false;
+    bool done = false;
+    for (const QString& parameter : services_.parameters) {
+        const QString upper = parameter.toUpper();
+        // Only the second character counts: "-Ex" is "-E", and "/" stands for "-".
+        if (upper.size() >= 2 && (upper[0] == u'-' || upper[0] == u'/')) {
+            switch (upper[1].unicode()) {
+            case u'?':
+                ShowHelpWindow();
+                break;
+            case u'E':
+                runBatchClean();
+                done = true;
+                break;
+            case u'T':
+                runBatchPurge();
+                done = true;
+                break;
+            default:
+                break;
+            }
+        }
+        // Queued, so the remaining parameters still run; the window closes once this handler
+        // has returned, which ends the program.
+        if (done)
+            QMetaObject::invokeMethod(
+                this, [this] { close(); }, Qt::QueuedConnection);
+    }
+}
+
+void TForm1::runBatchClean() {
+    scan::BatchMode = true;
+    ControlBar1->hide();
+    StringGrid1->hide();
+    ListBox2->hide();
+    showMinimized();
+    N3Click();
+    if (!pass_)
+        return;
+    // The worker hands every change of the window to this thread and waits for it, so the
+    // wait must keep carrying those out, and the end notification with them.
+    QEventLoop wait;
+    connect(pass_, &scan::TMyThread::passEnded, &wait, &QEventLoop::quit);
+    connect(pass_, &QObject::destroyed, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TForm1::runBatchPurge() {
+    scan::BatchMode = true;
+    showMinimized();
+    SpeedButton4Click();
+}
+
+void TForm1::ShowHelpWindow() {
+    ui::THelpForm help(this);
+    help.exec();
 }
 
 void TForm1::CheckListBox1ClickCheck() {
@@ -342,7 +408,8 @@ void TForm1::SpeedButton1Click() {
 }
 
 void TForm1::N7Click() {
-    // The About box opens here.
+    ui::TAboutBox about(services_.shell, this);
+    about.exec();
 }
 
 void TForm1::N8Click() {

@@ -49,6 +49,8 @@ public:
     void N8Click();
     void N5Click();
     void SpeedButton3Click();
+    // Creates the help window, shows it modally and destroys it.
+    void ShowHelpWindow();
 
     // While a pass runs: cleaning, purge and exit disabled, stop enabled.
     void SetBusyState() override;
@@ -77,6 +79,12 @@ private:
     // outside an event (window creation).
     void runGuarded(void (TForm1::*handler)());
     void startPass(int killMode);
+    // The switch loop of the command line; parameters that are no switch are passed over.
+    void runSwitches();
+    // "-E": a cleaning pass over the checked drives, waited for.
+    void runBatchClean();
+    // "-T": the purge command in batch mode.
+    void runBatchPurge();
 
     ui::Services& services_;
     bool activated_ = false;

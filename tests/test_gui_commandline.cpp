@@ -91,7 +91,7 @@ protected:
     // the purge removes them.
     std::string junk() const { return driveDir() + "/sub/a.bak"; }
     std::string keeper() const { return driveDir() + "/keep.txt"; }
-    std::string tempFile() const { return tmpDir() + "/work/x.dat"; }
+    std::string tempFile() const { return tmpDir() + "/job/x.dat"; }
     void makeFiles() {
         testsupport::writeFile(junk());
         testsupport::writeFile(driveDir() + "/B.TMP");
@@ -103,7 +103,7 @@ protected:
         return !testsupport::exists(junk()) && !testsupport::exists(driveDir() + "/B.TMP");
     }
     bool tempEmptied() const {
-        return !testsupport::exists(tempFile()) && !testsupport::exists(tmpDir() + "/work") &&
+        return !testsupport::exists(tempFile()) && !testsupport::exists(tmpDir() + "/job") &&
                !testsupport::exists(tmpDir() + "/y.log");
     }
 

@@ -253,6 +253,16 @@ void TForm1::changeEvent(QEvent* event) {
     }
 }
 
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // A window started at logon may never be made active (a desktop's focus-stealing
+    // prevention), and its batch job must run all the same.
+    QTimer::singleShot(ActivationGraceMs, this, [this] {
+        if (!activated_)
+            FormActivate();
+    });
+}
+
 void TForm1::FormActivate() {
     activated_ = true;
     {

@@ -68,6 +68,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
@@ -88,6 +89,7 @@ private:
 
     ui::Services& services_;
     bool activated_ = false;
+    static constexpr int ActivationGraceMs = 1000;
 
     QFrame* ControlBar1 = nullptr;
     QWidget* ToolBar1 = nullptr;

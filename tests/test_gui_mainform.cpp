@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -199,6 +201,16 @@ TEST_F(MainFormTest, CheckMarksAreRestoredAndEveryListedDriveIsRewritten) {
     EXPECT_EQ(storedValue("F:"), "0");
     EXPECT_EQ(storedValue("G:"), "0");
     EXPECT_EQ(storedValue("Z:"), "1");
+}
+
+TEST_F(MainFormTest, ActivationWorkRunsEvenWhenTheWindowIsNeverActivated) {
+    putValue("E:", platform::REG_SZ, {'1', 0});
+    auto& window = create();
+    // Shown, as far as the window knows, but never made active.
+    QShowEvent shown;
+    QApplication::sendEvent(&window, &shown);
+    ASSERT_FALSE(window.isActiveWindow());
+    QTRY_COMPARE_WITH_TIMEOUT(driveItems(), (QStringList{"C:", "E:+", "F:", "G:"}), 5000);
 }
 
 TEST_F(MainFormTest, StoreErrorIsShownAndTheWindowRunsOn) {

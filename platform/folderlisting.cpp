@@ -4,21 +4,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 
 namespace platform {
 
 struct FolderListing::State {
     fsutil::UniqueFd fd;
-    dev_t device = 0;
+    // The folder's own device, looked up only when the kernel cannot say whether a subfolder is
+    // a mount root: one lookup less per folder on every recent kernel.
+    std::optional<dev_t> device;
 };
-
-namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-} // namespace
 
 FolderListing::FolderListing(const DriveMap& drives, std::string_view folder) {
     const auto path = fsutil::splitDrivePath(drives, folder);
@@ -27,25 +22,24 @@ FolderListing::FolderListing(const DriveMap& drives, std::string_view folder) {
     fsutil::UniqueFd fd = fsutil::openDriveFolder(*path->drive, path->relative, O_RDONLY);
     if (!fd)
         return;
-    const auto self = fsutil::statFd(fd.get());
-    // The listing reads through a duplicate so that the descriptor stays for the lookups.
-    const int readFd = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0);
-    if (!self || readFd < 0)
-        return;
-    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(readFd));
-    if (!dir) {
-        ::close(readFd);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string_view name(entry->d_name);
-        if (!fsutil::isListedName(name))
-            continue;
-        entries_.push_back({std::string(name), entry->d_type, false});
+    // Read straight from the descriptor, which then serves the lookups by name (they do not
+    // depend on the read position): no duplicate and no directory stream per folder.
+    alignas(dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t size = ::getdents64(fd.get(), buffer, sizeof buffer);
+        if (size <= 0)
+            break; // the end, or an error, after which readdir would also stop
+        for (ssize_t pos = 0; pos < size;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + pos);
+            pos += entry->d_reclen;
+            const std::string_view name(entry->d_name);
+            if (!fsutil::isListedName(name))
+                continue;
+            entries_.push_back({std::string(name), entry->d_type, false});
+        }
     }
     state_ = std::make_unique<State>();
     state_->fd = std::move(fd);
-    state_->device = self->id.dev;
 }
 
 FolderListing::~FolderListing() = default;
@@ -72,7 +66,15 @@ std::vector<std::string> FolderListing::takeSubfolders() {
         if (entry.type != DT_DIR && entry.type != DT_UNKNOWN)
             continue;
         const auto info = fsutil::statEntry(state_->fd.get(), entry.name.c_str());
-        if (!info || !S_ISDIR(info->mode) || fsutil::isMountRoot(*info, state_->device))
+        if (!info || !S_ISDIR(info->mode))
+            continue;
+        if (!info->mountRootKnown && !state_->device) {
+            const auto self = fsutil::statFd(state_->fd.get());
+            if (!self)
+                continue; // cannot tell whether it leaves the file system: not entered
+            state_->device = self->id.dev;
+        }
+        if (fsutil::isMountRoot(*info, state_->device.value_or(0)))
             continue;
         folders.push_back(entry.name);
     }

@@ -48,13 +48,15 @@ std::optional<DriveType> typeFromName(std::string_view name) {
     return std::nullopt;
 }
 
-// Splits on either slash and resolves "." and ".." without ever climbing above the start.
-std::vector<std::string_view> components(std::string_view path) {
+// Splits a path and resolves "." and ".." without ever climbing above the start. A Windows
+// path separates with either slash; a POSIX path only with "/", where a backslash is part of a
+// name.
+std::vector<std::string_view> components(std::string_view path, bool windowsForm) {
     std::vector<std::string_view> parts;
     size_t pos = 0;
     while (pos < path.size()) {
         size_t end = pos;
-        while (end < path.size() && !isSeparator(path[end]))
+        while (end < path.size() && !(windowsForm ? isSeparator(path[end]) : path[end] == '/'))
             ++end;
         const std::string_view part = path.substr(pos, end - pos);
         if (part == "..") {
@@ -88,7 +90,7 @@ std::string canonicalRoot(std::string_view root) {
     }
     std::error_code ec;
     const fs::path absolute = fs::absolute(fs::path(text), ec);
-    return joinPosix("/", components(ec ? text : absolute.string()));
+    return joinPosix("/", components(ec ? text : absolute.string(), false));
 }
 
 void fail(std::string* error, std::string text) {
@@ -395,28 +397,13 @@ std::optional<std::string> DriveMap::toPosix(std::string_view windowsPath) const
     const Drive* d = drive(windowsPath[0]);
     if (!d)
         return std::nullopt;
-    return joinPosix(d->root, components(windowsPath.substr(2)));
+    return joinPosix(d->root, components(windowsPath.substr(2), true));
 }
 
 std::optional<std::string> DriveMap::toWindows(std::string_view posixPath) const {
     if (posixPath.empty() || posixPath.front() != '/')
         return std::nullopt;
-    std::vector<std::string_view> parts;
-    // Only "/" separates here: a backslash is part of a POSIX name.
-    size_t pos = 0;
-    while (pos < posixPath.size()) {
-        size_t end = posixPath.find('/', pos);
-        if (end == std::string_view::npos)
-            end = posixPath.size();
-        const std::string_view part = posixPath.substr(pos, end - pos);
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        pos = end + 1;
-    }
+    const std::vector<std::string_view> parts = components(posixPath, false);
     const std::string normal = joinPosix("/", parts);
 
     const Drive* best = nullptr;

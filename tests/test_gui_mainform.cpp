@@ -36,17 +36,17 @@ protected:
         HermeticTest::TearDown();
     }
 
-    // Creates the window over a drive map; `spec` names folders under drives/.
+    // Creates the window over a drive map; `layout` names folders under drives/.
     app::TForm1&
-    create(const std::string& spec = "C=c;D=d:cdrom;E=e:removable;F=f:remote;G=g:ramdisk",
+    create(const std::string& layout = "C=c;D=d:cdrom;E=e:removable;F=f:remote;G=g:ramdisk",
            QStringList parameters = {QStringLiteral("-x")}) {
         std::string full;
         size_t start = 0;
-        while (start < spec.size()) {
-            size_t end = spec.find(';', start);
+        while (start < layout.size()) {
+            size_t end = layout.find(';', start);
             if (end == std::string::npos)
-                end = spec.size();
-            const std::string item = spec.substr(start, end - start);
+                end = layout.size();
+            const std::string item = layout.substr(start, end - start);
             full += (full.empty() ? "" : ";") + item.substr(0, 2) + root() + "/drives/" +
                     item.substr(2);
             start = end + 1;

@@ -45,13 +45,13 @@ char32_t nextCodePoint(std::string_view text, size_t& pos) {
 char32_t foldCase(char32_t c) {
     if (c < 0x80)
         return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-    if (c >= 0xDC00 && c <= 0xDCFF)  // stands for an invalid byte
+    if (c >= 0xDC00 && c <= 0xDCFF) // stands for an invalid byte
         return c;
     return QChar::toCaseFolded(c);
 }
 
 static void appendUtf8(std::string& out, char32_t c) {
-    if (c >= 0xDC80 && c <= 0xDCFF) {  // an invalid byte, restored as it was
+    if (c >= 0xDC80 && c <= 0xDCFF) { // an invalid byte, restored as it was
         out.push_back(static_cast<char>(c - 0xDC00));
     } else if (c < 0x80) {
         out.push_back(static_cast<char>(c));
@@ -93,4 +93,4 @@ size_t codePointCount(std::string_view text) {
     return count;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -20,4 +20,4 @@ std::string foldName(std::string_view name);
 // Number of code points (invalid bytes count one each).
 size_t codePointCount(std::string_view text);
 
-}  // namespace platform
+} // namespace platform

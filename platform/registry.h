@@ -26,24 +26,24 @@ enum RegType : uint32_t {
 // Win32 error codes, as the registry functions answer them.
 enum RegStatus : long {
     ERROR_SUCCESS = 0,
-    ERROR_FILE_NOT_FOUND = 2,        // no such key or value
-    ERROR_ACCESS_DENIED = 5,         // the store may not be written, or the key may not be made
-    ERROR_INVALID_PARAMETER = 87,    // a malformed key or value name
-    ERROR_NO_MORE_ITEMS = 259,       // enumeration index past the end
-    ERROR_BADDB = 1009,              // the hive cannot be opened or is damaged (left untouched)
-    ERROR_KEY_DELETED = 1018,        // the handle's key was deleted meanwhile
-    ERROR_CANTWRITE = 1013,          // a write failed for another reason (disk full, I/O error)
+    ERROR_FILE_NOT_FOUND = 2,     // no such key or value
+    ERROR_ACCESS_DENIED = 5,      // the store may not be written, or the key may not be made
+    ERROR_INVALID_PARAMETER = 87, // a malformed key or value name
+    ERROR_NO_MORE_ITEMS = 259,    // enumeration index past the end
+    ERROR_BADDB = 1009,           // the hive cannot be opened or is damaged (left untouched)
+    ERROR_KEY_DELETED = 1018,     // the handle's key was deleted meanwhile
+    ERROR_CANTWRITE = 1013,       // a write failed for another reason (disk full, I/O error)
 };
 
 struct RegValue {
-    std::string name;  // "" is the unnamed (default) value
+    std::string name; // "" is the unnamed (default) value
     uint32_t type = REG_NONE;
     std::vector<uint8_t> data;
 };
 
 // The hive file and the autostart folder, as the environment names them now.
-std::string hiveFilePath();       // $XDG_CONFIG_HOME/ziruda/registry.db, default ~/.config/...
-std::string autostartFolderPath();  // first of $XDG_CONFIG_DIRS (default /etc/xdg) + /autostart
+std::string hiveFilePath();        // $XDG_CONFIG_HOME/ziruda/registry.db, default ~/.config/...
+std::string autostartFolderPath(); // first of $XDG_CONFIG_DIRS (default /etc/xdg) + /autostart
 
 // One open key (RegCloseKey on destruction). Move-only. A default-constructed key is unopened
 // and answers ERROR_INVALID_PARAMETER to everything.
@@ -70,11 +70,11 @@ public:
     RegStatus setValue(std::string_view name, uint32_t type, std::span<const uint8_t> data);
     // Convenience: a REG_SZ value holding the text and one terminating zero byte.
     RegStatus setString(std::string_view name, std::string_view text);
-    RegStatus enumValue(uint32_t index, RegValue& out) const;  // creation order
-    RegStatus values(std::vector<RegValue>& out) const;         // all of them, creation order
+    RegStatus enumValue(uint32_t index, RegValue& out) const; // creation order
+    RegStatus values(std::vector<RegValue>& out) const;       // all of them, creation order
     RegStatus queryInfo(uint32_t* subKeyCount, uint32_t* valueCount) const;
-    RegStatus enumKey(uint32_t index, std::string& name) const;  // subkeys, sorted by name
-    RegStatus deleteSubKey(std::string_view path);               // with its whole subtree
+    RegStatus enumKey(uint32_t index, std::string& name) const; // subkeys, sorted by name
+    RegStatus deleteSubKey(std::string_view path);              // with its whole subtree
     RegStatus deleteValue(std::string_view name);
 
     bool isOpen() const;
@@ -92,4 +92,4 @@ private:
 // A short English description of a status, for messages of the registry tool.
 std::string describe(RegStatus status);
 
-}  // namespace platform
+} // namespace platform

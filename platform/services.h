@@ -9,7 +9,7 @@ namespace platform {
 class Beeper {
 public:
     virtual ~Beeper() = default;
-    virtual void beep() = 0;  // the default system beep
+    virtual void beep() = 0; // the default system beep
 };
 
 class ShellOpener {
@@ -19,4 +19,4 @@ public:
     virtual bool open(const std::string& address) = 0;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -77,13 +77,8 @@ std::string windowsFolder(const DriveMap& drives, const char* posix) {
     return windows ? *windows : std::string();
 }
 
-} // namespace
-
-bool clearAttributes(const DriveMap& drives, std::string_view path) {
-    const auto parent = fsutil::openParent(drives, path);
-    if (!parent)
-        return false;
-    const auto info = fsutil::statEntry(parent->dir.get(), parent->name.c_str());
+bool clearAttributesAt(const fsutil::ParentRef& parent) {
+    const auto info = fsutil::statEntry(parent.dir.get(), parent.name.c_str());
     if (!info)
         return false;
     if (S_ISLNK(info->mode))
@@ -92,20 +87,17 @@ bool clearAttributes(const DriveMap& drives, std::string_view path) {
         return true;
     if (!(S_ISREG(info->mode) || S_ISDIR(info->mode)) || info->uid != ::geteuid())
         return false;
-    return ::fchmodat(parent->dir.get(), parent->name.c_str(), (info->mode & 07777) | S_IWUSR,
+    return ::fchmodat(parent.dir.get(), parent.name.c_str(), (info->mode & 07777) | S_IWUSR,
                       AT_SYMLINK_NOFOLLOW) == 0 ||
            // Older C libraries refuse the flag outright; the entry is known not to be a link.
-           (errno == ENOTSUP && stillSame(parent->dir.get(), parent->name, info->id) &&
-            ::fchmodat(parent->dir.get(), parent->name.c_str(), (info->mode & 07777) | S_IWUSR,
-                       0) == 0);
+           (errno == ENOTSUP && stillSame(parent.dir.get(), parent.name, info->id) &&
+            ::fchmodat(parent.dir.get(), parent.name.c_str(), (info->mode & 07777) | S_IWUSR, 0) ==
+                0);
 }
 
-bool deleteFile(const DriveMap& drives, std::string_view path, const EntryId* listed) {
-    const auto parent = fsutil::openParent(drives, path);
-    if (!parent)
-        return false;
-    const int dirFd = parent->dir.get();
-    const auto info = fsutil::statEntry(dirFd, parent->name.c_str());
+bool deleteAt(const fsutil::ParentRef& parent, const EntryId* listed) {
+    const int dirFd = parent.dir.get();
+    const auto info = fsutil::statEntry(dirFd, parent.name.c_str());
     if (!info || S_ISDIR(info->mode) || isDevice(info->mode))
         return false;
     // Run as root, the cleaner must still never remove what belongs to someone else.
@@ -114,10 +106,31 @@ bool deleteFile(const DriveMap& drives, std::string_view path, const EntryId* li
     if (listed && !(*listed == info->id))
         return false;
     if (S_ISLNK(info->mode))
-        return ::unlinkat(dirFd, parent->name.c_str(), 0) == 0;
+        return ::unlinkat(dirFd, parent.name.c_str(), 0) == 0;
     if (!S_ISREG(info->mode))
         return false;
-    return unlinkUnused(dirFd, parent->name, info->id);
+    return unlinkUnused(dirFd, parent.name, info->id);
+}
+
+} // namespace
+
+bool clearAttributes(const DriveMap& drives, std::string_view path) {
+    const auto parent = fsutil::openParent(drives, path);
+    return parent && clearAttributesAt(*parent);
+}
+
+bool deleteFile(const DriveMap& drives, std::string_view path, const EntryId* listed) {
+    const auto parent = fsutil::openParent(drives, path);
+    return parent && deleteAt(*parent, listed);
+}
+
+bool clearAttributesAndDelete(const DriveMap& drives, std::string_view path,
+                              const EntryId* listed) {
+    const auto parent = fsutil::openParent(drives, path);
+    if (!parent)
+        return false;
+    clearAttributesAt(*parent); // a failure here shows in the deletion
+    return deleteAt(*parent, listed);
 }
 
 bool removeDirectory(const DriveMap& drives, std::string_view path) {

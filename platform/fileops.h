@@ -23,6 +23,11 @@ bool clearAttributes(const DriveMap& drives, std::string_view path);
 // unlinking).
 bool deleteFile(const DriveMap& drives, std::string_view path, const EntryId* listed = nullptr);
 
+// clearAttributes then deleteFile, as a cleaner does with every file it removes, resolving the
+// path once for both.
+bool clearAttributesAndDelete(const DriveMap& drives, std::string_view path,
+                              const EntryId* listed = nullptr);
+
 // RemoveDirectory: removes an empty folder. Fails for a mount point, the current folder of a
 // running process, a folder owned by another user, a folder that is not empty or is missing.
 bool removeDirectory(const DriveMap& drives, std::string_view path);

@@ -157,8 +157,7 @@ void PurgeFolderFiles(const platform::DriveMap& drives, const std::string& folde
     platform::FindData entry;
     while (search.next(entry)) {
         const std::string path = folder + entry.name;
-        platform::clearAttributes(drives, path); // a failure here shows in the deletion
-        if (platform::deleteFile(drives, path, &entry.id)) {
+        if (platform::clearAttributesAndDelete(drives, path, &entry.id)) {
             ++tally.filesDeleted;
             tally.bytesDeleted += entry.size;
         } else {

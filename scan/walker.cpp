@@ -89,9 +89,9 @@ Walker::Outcome Walker::decide(const platform::FindData& file) {
         if (!gate_.callFor<bool>([&] { return boxes_.warningQuestion(question); }))
             return Outcome::Declined;
     }
-    platform::clearAttributes(drives_, state_.CurrentFile);
-    return platform::deleteFile(drives_, state_.CurrentFile, &file.id) ? Outcome::Deleted
-                                                                       : Outcome::Failed;
+    return platform::clearAttributesAndDelete(drives_, state_.CurrentFile, &file.id)
+               ? Outcome::Deleted
+               : Outcome::Failed;
 }
 
 void Walker::report(Outcome outcome, uint64_t size) {

@@ -1,7 +1,6 @@
 #include "app/mainform.h"
 
 #include "purge/purge.h"
-#include "scan/passstate.h"
 #include "scan/reportmodel.h"
 #include "settings/optionform.h"
 #include "settings/settingsstore.h"
@@ -10,6 +9,7 @@
 #include "ui/fonts.h"
 #include "ui/helpform.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFrame>
@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace app {
 
@@ -61,7 +62,10 @@ TForm1::TForm1(ui::Services& services, QWidget* parent) : QMainWindow(parent), s
     runGuarded(&TForm1::FormCreate);
 }
 
-TForm1::~TForm1() = default;
+// A pass still running stops and is waited for before the window's parts go.
+TForm1::~TForm1() {
+    pass_.reset();
+}
 
 void TForm1::createMenu() {
     auto action = [this](QMenu* menu, const char* name, const QString& text,
@@ -288,7 +292,7 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::runSwitches() {
-    scan::BatchMode = false;
+    BatchMode = false;
     bool done = false;
     for (const QString& parameter : services_.parameters) {
         const QString upper = parameter.toUpper();
@@ -310,35 +314,50 @@ void TForm1::runSwitches() {
                 break;
             }
         }
-        // Queued, so the remaining parameters still run; the window closes once this handler
-        // has returned, which ends the program.
-        if (done)
-            QMetaObject::invokeMethod(
-                this, [this] { close(); }, Qt::QueuedConnection);
     }
+    // Asked once all parameters have run, and queued, so that it comes after this handler has
+    // returned: a close arriving during a later switch's cleaning pass would stop that pass.
+    if (done)
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void TForm1::runBatchClean() {
-    scan::BatchMode = true;
+    BatchMode = true;
     ControlBar1->hide();
     StringGrid1->hide();
     ListBox2->hide();
     showMinimized();
     N3Click();
-    if (!pass_)
+    const QPointer<scan::RunningPass> pass = pass_.get();
+    if (!pass)
         return;
     // The worker hands every change of the window to this thread and waits for it, so the
     // wait must keep carrying those out, and the end notification with them.
-    QEventLoop wait;
-    connect(pass_, &scan::TMyThread::passEnded, &wait, &QEventLoop::quit);
-    connect(pass_, &QObject::destroyed, &wait, &QEventLoop::quit);
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!pass->finished()) {
+        QEventLoop wait;
+        connect(pass, &scan::RunningPass::passEnded, &wait, &QEventLoop::quit);
+        connect(pass, &QObject::destroyed, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!pass)
+        return;
+    const scan::PassResult result = pass->result();
+    if (result.end == scan::PassResult::End::NotRun)
+        batchExitStatus_ = std::max(batchExitStatus_, 2);
+    else if (result.failures > 0)
+        batchExitStatus_ = std::max(batchExitStatus_, 1);
+    pass_.reset(); // over and done with before the next switch
 }
 
 void TForm1::runBatchPurge() {
-    scan::BatchMode = true;
+    BatchMode = true;
     showMinimized();
-    SpeedButton4Click();
+    const purge::PurgeOutcome outcome = purge::SpeedButton4Click(services_, this, BatchMode);
+    if (outcome.end == purge::PurgeOutcome::End::Refused)
+        batchExitStatus_ = std::max(batchExitStatus_, 2);
+    else if (outcome.tally.filesNotDeleted > 0 || outcome.tally.foldersNotRemoved > 0)
+        batchExitStatus_ = std::max(batchExitStatus_, 1);
 }
 
 void TForm1::ShowHelpWindow() {
@@ -368,16 +387,29 @@ void TForm1::startPass(int killMode) {
         services_.beeper.beep();
         return;
     }
-    pass_ = new scan::TMyThread(
-        killMode, *this, scan::PassContext{services_.drives, services_.boxes, services_.beeper});
-    connect(pass_, &scan::TMyThread::passEnded, this, [this](bool stopped) {
+    // Done here rather than by the worker, so that a stop asked for at once finds the report
+    // of this pass.
+    report_->ClearReport();
+    SetBusyState();
+    pass_ = std::make_unique<scan::RunningPass>(
+        scan::PassMode{killMode, BatchMode}, Pass, *this,
+        scan::PassContext{services_.drives, services_.boxes, services_.beeper});
+    connect(pass_.get(), &scan::RunningPass::passEnded, this, [this](bool stopped) {
         if (!stopped)
             SetIdleState();
-        pass_ = nullptr;
+        // Not from inside the pass's own signal.
+        QMetaObject::invokeMethod(
+            this, [this] { pass_.reset(); }, Qt::QueuedConnection);
     });
     // A deletion question open when the pass is stopped goes away unanswered.
     connect(&pass_->gate(), &scan::PassGate::stopped, this,
             [this] { services_.boxes.closeOpenQuestion(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (pass_ && !pass_->finished())
+        pass_->stopAndWait();
+    QMainWindow::closeEvent(event);
 }
 
 void TForm1::SpeedButton2Click() {
@@ -385,16 +417,18 @@ void TForm1::SpeedButton2Click() {
 }
 
 void TForm1::SpeedButton4Click() {
-    purge::SpeedButton4Click(services_, this);
+    purge::SpeedButton4Click(services_, this, BatchMode);
 }
 
 void TForm1::SpeedButton11Click() {
-    const QPointer<scan::TMyThread> pass = pass_;
-    if (!pass)
+    const QPointer<scan::RunningPass> pass = pass_.get();
+    if (!pass || pass->finished())
         return;
+    // The question comes at once; the worker parks at its next checkpoint meanwhile, however
+    // long its current folder takes to read.
     pass->gate().pause();
     const bool stop = services_.boxes.informationQuestion(scan::StopQuestion);
-    if (!pass)
+    if (!pass || pass->finished())
         return; // the pass ended on its own meanwhile
     if (!stop) {
         pass->gate().resume();

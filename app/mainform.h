@@ -2,8 +2,9 @@
 // The main window: toolbar, menu, drive list, report grid and status line, and the wiring of
 // every command of the program.
 
-#include "scan/pass.h"
+#include "scan/passstate.h"
 #include "scan/passview.h"
+#include "scan/passwindow.h"
 #include "scan/reportlog.h"
 #include "ui/services.h"
 
@@ -63,11 +64,21 @@ public:
     void setMaskScratch(const QStringList& names) override;
 
     // The running pass, until its end notification has run.
-    scan::TMyThread* runningPass() const { return pass_; }
+    scan::RunningPass* runningPass() const { return pass_.get(); }
     ui::Services& services() { return services_; }
+    scan::PassState& passState() { return Pass; }
+    // Set by the batch switches: passes and the purge run without report and questions.
+    void setBatchMode(bool on) { BatchMode = on; }
+    bool batchMode() const { return BatchMode; }
+    // What a batch run ended with: 0 when its job ran and nothing failed, 1 when something
+    // could not be deleted or removed, 2 when the job could not run at all.
+    int batchExitStatus() const { return batchExitStatus_; }
 
 protected:
     void changeEvent(QEvent* event) override;
+    // A close (Exit, Alt+X, the window's button, a signal) stops a running pass, lets the
+    // deletion in progress finish and waits for the worker before the window goes.
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -112,7 +123,10 @@ private:
 
     scan::ReportModel* reportModel_ = nullptr;
     std::unique_ptr<scan::ReportLog> report_;
-    QPointer<scan::TMyThread> pass_;
+    bool BatchMode = false;
+    scan::PassState Pass;
+    std::unique_ptr<scan::RunningPass> pass_;
+    int batchExitStatus_ = 0;
 };
 
 } // namespace app

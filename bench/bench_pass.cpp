@@ -310,17 +310,18 @@ public:
     double runPass(int killMode) {
         const auto start = Clock::now();
         killMode == 0 ? form_.N2Click() : form_.N3Click();
-        if (scan::TMyThread* pass = form_.runningPass()) {
+        if (scan::RunningPass* pass = form_.runningPass()) {
             QEventLoop loop;
             // Connected after the window's own handler, so the window is idle when this runs.
-            QObject::connect(pass, &scan::TMyThread::passEnded, &loop, &QEventLoop::quit);
+            QObject::connect(pass, &scan::RunningPass::passEnded, &loop, &QEventLoop::quit);
+            QObject::connect(pass, &QObject::destroyed, &loop, &QEventLoop::quit);
             while (form_.runningPass())
                 loop.exec();
         }
         return secondsSince(start);
     }
 
-    long hits() const { return static_cast<long>(scan::Pass.DriveTally['C' - 'A'].Files); }
+    long hits() { return static_cast<long>(form_.passState().DriveTally['C' - 'A'].Files); }
     int reportRows() const {
         return form_.findChild<QTableView*>("StringGrid1")->model()->rowCount();
     }
@@ -616,9 +617,9 @@ void benchClean(const Workspace& workspace, const Options& options, long expecte
         };
         // Alternate which goes first, so that neither always runs in the other's wake.
         rep % 2 ? (runFind(), runProgram()) : (runProgram(), runFind());
-        scan::BatchMode = true;
+        program.form().setBatchMode(true);
         inAppTimes.push_back(program.runPass(1));
-        scan::BatchMode = false;
+        program.form().setBatchMode(false);
         const long deleted = program.hits();
         const long leftMine = junkLeft(mine), leftTheirs = junkLeft(theirs),
                    leftInApp = junkLeft(inApp);

@@ -9,10 +9,6 @@ namespace platform {
 
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
 // The attributes that make the search skip an entry when the caller's mask lacks them.
 constexpr uint32_t kFilteredAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                          FILE_ATTRIBUTE_VOLUME_LABEL | FILE_ATTRIBUTE_DIRECTORY;
@@ -20,7 +16,7 @@ constexpr uint32_t kFilteredAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_
 } // namespace
 
 struct DirectorySearch::State {
-    std::unique_ptr<DIR, DirCloser> dir;
+    fsutil::DirPtr dir;
     std::string namePattern;
     uint32_t mask = 0;
     SearchLimit limit = SearchLimit::None;

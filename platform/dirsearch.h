@@ -3,6 +3,7 @@
 // attribute mask, one entry at a time.
 
 #include "platform/drives.h"
+#include "platform/entryid.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,14 +20,6 @@ enum FileAttribute : uint32_t {
     FILE_ATTRIBUTE_VOLUME_LABEL = 8,
     FILE_ATTRIBUTE_DIRECTORY = 16,
     FILE_ATTRIBUTE_ARCHIVE = 32,
-};
-
-// What a listed entry was: deletion checks that the name still holds this before unlinking.
-struct EntryId {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    mode_t kind = 0; // the S_IFMT bits
-    bool operator==(const EntryId&) const = default;
 };
 
 struct FindData {

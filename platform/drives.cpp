@@ -1,5 +1,6 @@
 #include "platform/drives.h"
 
+#include "platform/fsutil.h"
 #include "platform/registry.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -91,6 +93,17 @@ std::string canonicalRoot(std::string_view root) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(fs::path(text), ec);
     return joinPosix("/", components(ec ? text : absolute.string(), false));
+}
+
+// A drive as the map makes it, with its root's identity taken now.
+Drive makeDrive(char letter, std::string root, DriveType type) {
+    Drive drive{letter, std::move(root), type, false, {}};
+    if (const auto info = fsutil::statEntry(AT_FDCWD, drive.root.c_str());
+        info && S_ISDIR(info->mode)) {
+        drive.idKnown = true;
+        drive.id = info->id;
+    }
+    return drive;
 }
 
 void fail(std::string* error, std::string text) {
@@ -283,7 +296,7 @@ DriveMap DriveMap::fromMountTable(std::string_view mountInfo) {
             rootType = isRealFileSystem(m) ? mountType(m) : DRIVE_FIXED;
         }
     }
-    map.drives_.push_back(Drive{'C', "/", rootType});
+    map.drives_.push_back(makeDrive('C', "/", rootType));
 
     std::vector<const MountEntry*> candidates;
     for (const auto& m : mounts) {
@@ -336,7 +349,7 @@ DriveMap DriveMap::fromMountTable(std::string_view mountInfo) {
     for (size_t i = 0; i < candidates.size(); ++i) {
         if (letters[i])
             map.drives_.push_back(
-                Drive{letters[i], candidates[i]->mountPoint, mountType(*candidates[i])});
+                makeDrive(letters[i], candidates[i]->mountPoint, mountType(*candidates[i])));
     }
     std::sort(map.drives_.begin(), map.drives_.end(),
               [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
@@ -358,7 +371,7 @@ DriveMap DriveMap::load() {
 }
 
 void DriveMap::add(char letter, std::string_view root, DriveType type) {
-    Drive drive{upper(letter), canonicalRoot(root), type};
+    Drive drive = makeDrive(upper(letter), canonicalRoot(root), type);
     const auto it = std::lower_bound(drives_.begin(), drives_.end(), drive.letter,
                                      [](const Drive& d, char l) { return d.letter < l; });
     if (it != drives_.end() && it->letter == drive.letter)

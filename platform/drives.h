@@ -2,6 +2,8 @@
 // Drive letters over a POSIX file tree. The program speaks in Windows-form paths ("C:\a\b");
 // the drive map says which folder each letter stands for.
 
+#include "platform/entryid.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +26,10 @@ struct Drive {
     char letter = 'C'; // upper case 'A'..'Z'
     std::string root;  // absolute POSIX folder, canonical, no trailing slash except "/"
     DriveType type = DRIVE_FIXED;
+    // The root folder as it was when the map was made; a pass refuses a root that is no longer
+    // that folder. Unknown when the root did not exist then.
+    bool idKnown = false;
+    EntryId id;
 };
 
 class DriveMap {

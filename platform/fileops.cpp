@@ -16,7 +16,7 @@ namespace {
 
 using fsutil::UniqueFd;
 
-// GetTempPath and GetCurrentDirectory fill a buffer of 255 characters with its terminator.
+// GetCurrentDirectory fills a buffer of 255 characters with its terminator.
 constexpr size_t kMaxPathChars = 254;
 
 bool isDevice(mode_t mode) {
@@ -26,6 +26,31 @@ bool isDevice(mode_t mode) {
 bool stillSame(int dirFd, const std::string& name, const EntryId& id) {
     const auto now = fsutil::statEntry(dirFd, name.c_str());
     return now && now->id == id;
+}
+
+DeleteStatus statusOfUnlink(int error) {
+    switch (error) {
+    case ENOENT:
+        return DeleteStatus::Gone;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return DeleteStatus::NoPermission;
+    case EBUSY:
+        return DeleteStatus::MountPoint;
+    case ENOTEMPTY:
+    case EEXIST:
+        return DeleteStatus::NotEmpty;
+    default:
+        return DeleteStatus::Failed;
+    }
+}
+
+DeleteStatus unlinkChecked(int dirFd, const std::string& name, const EntryId& id, int flags) {
+    if (!stillSame(dirFd, name, id))
+        return DeleteStatus::Changed;
+    return ::unlinkat(dirFd, name.c_str(), flags) == 0 ? DeleteStatus::Deleted
+                                                       : statusOfUnlink(errno);
 }
 
 // Opens the file for the in-use check. A file we may not read we may still be able to write,
@@ -43,29 +68,36 @@ UniqueFd openForLease(int dirFd, const std::string& name, bool& busy) {
 // Unlinks a regular file unless another process holds it open or mapped. A write lease is
 // granted only when nobody else has the file open, and while we hold it nobody can open it
 // without us hearing of it first, so the check and the unlink cannot be split by an opener.
-bool unlinkUnused(int dirFd, const std::string& name, const EntryId& id) {
+DeleteStatus unlinkUnused(int dirFd, const std::string& name, const EntryId& id) {
     bool busy = false;
     const UniqueFd fd = openForLease(dirFd, name, busy);
     if (busy)
-        return false;
+        return DeleteStatus::InUse;
     if (fd) {
-        struct stat st;
-        if (::fstat(fd.get(), &st) != 0 || st.st_dev != id.dev || st.st_ino != id.ino)
-            return false;
+        const auto opened = fsutil::statFd(fd.get());
+        if (!opened || opened->id != id)
+            return DeleteStatus::Changed;
         if (::fcntl(fd.get(), F_SETLEASE, F_WRLCK) == 0) {
-            const bool removed =
-                stillSame(dirFd, name, id) && ::unlinkat(dirFd, name.c_str(), 0) == 0;
+            const DeleteStatus status = unlinkChecked(dirFd, name, id, 0);
             ::fcntl(fd.get(), F_SETLEASE, F_UNLCK);
-            return removed;
+            return status;
         }
         if (errno == EAGAIN || errno == EBUSY)
-            return false;
+            return DeleteStatus::InUse;
     }
     // No lease to be had here (leases switched off, a file system without them, a file we
     // cannot open): ask /proc instead.
     if (fsutil::heldOpenByOtherProcess(id))
-        return false;
-    return stillSame(dirFd, name, id) && ::unlinkat(dirFd, name.c_str(), 0) == 0;
+        return DeleteStatus::InUse;
+    return unlinkChecked(dirFd, name, id, 0);
+}
+
+// True when the entry is something mounted on its name (a bind-mounted file or folder).
+bool isMountedOn(int dirFd, const fsutil::EntryInfo& info) {
+    if (info.mountRootKnown)
+        return info.mountRoot;
+    const auto parent = fsutil::statFd(dirFd);
+    return !parent || parent->id.dev != info.id.dev;
 }
 
 std::string windowsFolder(const DriveMap& drives, const char* posix) {
@@ -77,91 +109,88 @@ std::string windowsFolder(const DriveMap& drives, const char* posix) {
     return windows ? *windows : std::string();
 }
 
-bool clearAttributesAt(const fsutil::ParentRef& parent) {
-    const auto info = fsutil::statEntry(parent.dir.get(), parent.name.c_str());
+} // namespace
+
+DeleteStatus deleteEntryAt(int dirFd, const std::string& name, const EntryId& listed) {
+    const auto info = fsutil::statEntry(dirFd, name.c_str());
+    if (!info)
+        return errno == ENOENT ? DeleteStatus::Gone : DeleteStatus::Failed;
+    if (info->id != listed)
+        return DeleteStatus::Changed;
+    if (S_ISDIR(info->mode) || isDevice(info->mode))
+        return DeleteStatus::SpecialFile;
+    // Run as root, the cleaner must still never remove what belongs to someone else.
+    if (info->uid != ::geteuid())
+        return DeleteStatus::OtherUser;
+    if (isMountedOn(dirFd, *info))
+        return DeleteStatus::MountPoint;
+    if (S_ISLNK(info->mode))
+        return unlinkChecked(dirFd, name, info->id, 0);
+    if (!S_ISREG(info->mode))
+        return DeleteStatus::SpecialFile;
+    return unlinkUnused(dirFd, name, info->id);
+}
+
+DeleteStatus removeFolderAt(int dirFd, const std::string& name) {
+    const auto info = fsutil::statEntry(dirFd, name.c_str());
+    if (!info)
+        return errno == ENOENT ? DeleteStatus::Gone : DeleteStatus::Failed;
+    if (!S_ISDIR(info->mode))
+        return DeleteStatus::SpecialFile;
+    if (info->uid != ::geteuid())
+        return DeleteStatus::OtherUser;
+    if (isMountedOn(dirFd, *info))
+        return DeleteStatus::MountPoint;
+    // Linux would remove a folder that a process still works in; the original platform refuses.
+    if (fsutil::isCurrentFolderOfAnyProcess(info->id))
+        return DeleteStatus::Busy;
+    return unlinkChecked(dirFd, name, info->id, AT_REMOVEDIR);
+}
+
+bool clearAttributes(const DriveMap& drives, std::string_view path) {
+    const auto parent = fsutil::openParent(drives, path);
+    if (!parent)
+        return false;
+    const int dirFd = parent->dir.get();
+    const auto info = fsutil::statEntry(dirFd, parent->name.c_str());
     if (!info)
         return false;
     if (S_ISLNK(info->mode))
         return true; // a link has no attributes of its own, and its target is not ours to touch
     if (info->mode & S_IWUSR)
         return true;
-    if (!(S_ISREG(info->mode) || S_ISDIR(info->mode)) || info->uid != ::geteuid())
+    if (!(S_ISREG(info->mode) || S_ISDIR(info->mode)) || info->uid != ::geteuid() ||
+        isMountedOn(dirFd, *info))
         return false;
-    return ::fchmodat(parent.dir.get(), parent.name.c_str(), (info->mode & 07777) | S_IWUSR,
-                      AT_SYMLINK_NOFOLLOW) == 0 ||
-           // Older C libraries refuse the flag outright; the entry is known not to be a link.
-           (errno == ENOTSUP && stillSame(parent.dir.get(), parent.name, info->id) &&
-            ::fchmodat(parent.dir.get(), parent.name.c_str(), (info->mode & 07777) | S_IWUSR, 0) ==
-                0);
-}
-
-bool deleteAt(const fsutil::ParentRef& parent, const EntryId* listed) {
-    const int dirFd = parent.dir.get();
-    const auto info = fsutil::statEntry(dirFd, parent.name.c_str());
-    if (!info || S_ISDIR(info->mode) || isDevice(info->mode))
+    // Through a descriptor of the very entry that was checked, so that nothing swapped in
+    // meanwhile has its mode changed.
+    const UniqueFd entry(::openat(dirFd, parent->name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    const auto opened = entry ? fsutil::statFd(entry.get()) : std::nullopt;
+    if (!opened || opened->id != info->id)
         return false;
-    // Run as root, the cleaner must still never remove what belongs to someone else.
-    if (info->uid != ::geteuid())
-        return false;
-    if (listed && !(*listed == info->id))
-        return false;
-    if (S_ISLNK(info->mode))
-        return ::unlinkat(dirFd, parent.name.c_str(), 0) == 0;
-    if (!S_ISREG(info->mode))
-        return false;
-    return unlinkUnused(dirFd, parent.name, info->id);
-}
-
-} // namespace
-
-bool clearAttributes(const DriveMap& drives, std::string_view path) {
-    const auto parent = fsutil::openParent(drives, path);
-    return parent && clearAttributesAt(*parent);
+    const std::string self = "/proc/self/fd/" + std::to_string(entry.get());
+    return ::chmod(self.c_str(), (info->mode & 07777) | S_IWUSR) == 0;
 }
 
 bool deleteFile(const DriveMap& drives, std::string_view path, const EntryId* listed) {
     const auto parent = fsutil::openParent(drives, path);
-    return parent && deleteAt(*parent, listed);
-}
-
-bool clearAttributesAndDelete(const DriveMap& drives, std::string_view path,
-                              const EntryId* listed) {
-    const auto parent = fsutil::openParent(drives, path);
     if (!parent)
         return false;
-    clearAttributesAt(*parent); // a failure here shows in the deletion
-    return deleteAt(*parent, listed);
+    EntryId id;
+    if (listed) {
+        id = *listed;
+    } else {
+        const auto info = fsutil::statEntry(parent->dir.get(), parent->name.c_str());
+        if (!info)
+            return false;
+        id = info->id;
+    }
+    return deleteEntryAt(parent->dir.get(), parent->name, id) == DeleteStatus::Deleted;
 }
 
 bool removeDirectory(const DriveMap& drives, std::string_view path) {
     const auto parent = fsutil::openParent(drives, path);
-    if (!parent)
-        return false;
-    const int dirFd = parent->dir.get();
-    const auto info = fsutil::statEntry(dirFd, parent->name.c_str());
-    const auto parentInfo = fsutil::statFd(dirFd);
-    if (!info || !parentInfo || !S_ISDIR(info->mode) || info->uid != ::geteuid())
-        return false;
-    if (fsutil::isMountRoot(*info, parentInfo->id.dev))
-        return false;
-    // Linux would remove a folder that a process still works in; the original platform refuses.
-    if (fsutil::isCurrentFolderOfAnyProcess(info->id))
-        return false;
-    return ::unlinkat(dirFd, parent->name.c_str(), AT_REMOVEDIR) == 0;
-}
-
-std::string tempPath(const DriveMap& drives) {
-    const char* tmpdir = std::getenv("TMPDIR");
-    struct stat st;
-    const char* folder =
-        (tmpdir && tmpdir[0] == '/' && ::stat(tmpdir, &st) == 0 && S_ISDIR(st.st_mode)) ? tmpdir
-                                                                                        : "/tmp";
-    std::string windows = windowsFolder(drives, folder);
-    if (windows.empty())
-        return {};
-    if (windows.back() != '\\')
-        windows.push_back('\\');
-    return codePointCount(windows) > kMaxPathChars ? std::string() : windows;
+    return parent && removeFolderAt(parent->dir.get(), parent->name) == DeleteStatus::Deleted;
 }
 
 std::string currentDirectory(const DriveMap& drives) {

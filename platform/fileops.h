@@ -1,41 +1,54 @@
 #pragma once
-// Changing the file tree. Every operation takes a Windows-form path, resolves it through the
-// drive map without following a symbolic link in any component, and answers false (never
-// throws) when it cannot do what it was asked.
+// Changing the file tree. The walkers delete relative to the descriptor of the folder an entry
+// was listed in; the path-based forms resolve a Windows-form path through the drive map
+// without following a symbolic link in any component. None of them throws.
 
 #include "platform/dirsearch.h"
 #include "platform/drives.h"
+#include "platform/entryid.h"
 
 #include <string>
 #include <string_view>
 
 namespace platform {
 
+// Why an entry was or was not deleted or removed.
+enum class DeleteStatus {
+    Deleted,
+    InUse,        // a running process holds the file open or mapped
+    OtherUser,    // owned by another user: never ours to delete, even as root
+    SpecialFile,  // a socket, FIFO or device node, or a folder where a file was listed
+    Changed,      // the name no longer holds the entry that was listed
+    MountPoint,   // something is mounted on it
+    NotEmpty,     // a folder that still holds something
+    Busy,         // a folder that is the current folder of a running process
+    NoPermission, // the system refused
+    Gone,         // nothing by that name any more
+    Failed,       // any other failure
+};
+
+// DeleteFile on the entry `name` of the open folder `dirFd`: removes a regular file or a
+// symbolic link (the link only), and only while the name still holds `listed`. Nothing but the
+// deleted entry changes: a read-only file goes without its mode being touched (unlinking needs
+// no write permission on the file itself), so a file with other hard links keeps its mode.
+DeleteStatus deleteEntryAt(int dirFd, const std::string& name, const EntryId& listed);
+
+// RemoveDirectory on the folder `name` of the open folder `dirFd`: an empty folder of this
+// user that is no mount point and no process's current folder.
+DeleteStatus removeFolderAt(int dirFd, const std::string& name);
+
 // SetFileAttributes(path, 0): gives the owner write permission back. Never through a link
-// (on a link it does nothing and answers true). Only a file or folder of this user is changed;
-// for anything else that is not writable yet it answers false.
+// (on a link it does nothing and answers true) and never through a mount point. Only a file
+// or folder of this user is changed; for anything else that is not writable yet it answers
+// false.
 bool clearAttributes(const DriveMap& drives, std::string_view path);
 
-// DeleteFile: removes a regular file or a symbolic link (the link only). Fails for folders,
-// sockets, FIFOs and device nodes, a regular file a running process holds open, an entry owned
-// by another user, missing permission, a missing entry, and, when `listed` is given, an entry
-// that no longer is the one that was listed (checked on the folder's descriptor just before
-// unlinking).
+// DeleteFile by path: deleteEntryAt on the folder that holds it; `listed`, when given, is what
+// the name must still hold. True when the entry was deleted.
 bool deleteFile(const DriveMap& drives, std::string_view path, const EntryId* listed = nullptr);
 
-// clearAttributes then deleteFile, as a cleaner does with every file it removes, resolving the
-// path once for both.
-bool clearAttributesAndDelete(const DriveMap& drives, std::string_view path,
-                              const EntryId* listed = nullptr);
-
-// RemoveDirectory: removes an empty folder. Fails for a mount point, the current folder of a
-// running process, a folder owned by another user, a folder that is not empty or is missing.
+// RemoveDirectory by path.
 bool removeDirectory(const DriveMap& drives, std::string_view path);
-
-// GetTempPath: $TMPDIR when it names an absolute existing folder, else /tmp, in Windows form
-// with a trailing backslash. Empty when no drive covers it or it needs more than 254 characters
-// (a 255-character buffer with its terminator).
-std::string tempPath(const DriveMap& drives);
 
 // GetCurrentDirectory: the process's current folder in Windows form, no trailing backslash
 // except at a drive root ("C:\"). Empty when uncovered or longer than 254 characters.

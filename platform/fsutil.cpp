@@ -15,11 +15,6 @@ namespace platform::fsutil {
 
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-using DirPtr = std::unique_ptr<DIR, DirCloser>;
-
 // A readable listing of a folder given by descriptor; takes ownership of the descriptor.
 DirPtr openListing(UniqueFd fd) {
     if (!fd)
@@ -185,8 +180,28 @@ UniqueFd openBeneath(int rootFd, std::string_view relative, int flags) {
     return UniqueFd();
 }
 
+UniqueFd openAbsoluteNoLinks(const std::string& path, int flags) {
+    if (path.empty() || path.front() != '/')
+        return UniqueFd();
+    const UniqueFd top(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!top)
+        return UniqueFd();
+    return openBeneath(top.get(), std::string_view(path).substr(1), flags);
+}
+
+UniqueFd openDriveRoot(const Drive& drive) {
+    UniqueFd root = openAbsoluteNoLinks(drive.root, O_RDONLY);
+    if (!root || !drive.idKnown)
+        return root;
+    // Traded for another folder since the map was made (a link is refused above).
+    const auto now = statFd(root.get());
+    if (!now || now->id != drive.id)
+        return UniqueFd();
+    return root;
+}
+
 UniqueFd openDriveFolder(const Drive& drive, std::string_view relative, int flags) {
-    const UniqueFd root(::open(drive.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd root = openDriveRoot(drive);
     if (!root)
         return UniqueFd();
     return openBeneath(root.get(), relative, flags);
@@ -211,7 +226,9 @@ std::optional<ParentRef> openParent(const DriveMap& drives, std::string_view win
 static std::optional<EntryInfo> statxInfo(int dirFd, const char* name, int flags) {
     struct statx stx;
     if (::statx(dirFd, name, flags | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT,
-                STATX_TYPE | STATX_MODE | STATX_INO | STATX_UID | STATX_SIZE, &stx) != 0)
+                STATX_TYPE | STATX_MODE | STATX_INO | STATX_UID | STATX_SIZE | STATX_NLINK |
+                    STATX_BTIME,
+                &stx) != 0)
         return std::nullopt;
     EntryInfo info;
     info.id.dev = ::makedev(stx.stx_dev_major, stx.stx_dev_minor);
@@ -220,6 +237,12 @@ static std::optional<EntryInfo> statxInfo(int dirFd, const char* name, int flags
     info.mode = stx.stx_mode;
     info.uid = stx.stx_uid;
     info.size = stx.stx_size;
+    info.links = stx.stx_nlink;
+    if (stx.stx_mask & STATX_BTIME) {
+        info.id.hasBirth = true;
+        info.id.birthSec = stx.stx_btime.tv_sec;
+        info.id.birthNsec = stx.stx_btime.tv_nsec;
+    }
     info.mountRootKnown = (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0;
     info.mountRoot = (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
     return info;

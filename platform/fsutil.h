@@ -7,6 +7,8 @@
 #include "platform/dirsearch.h"
 #include "platform/drives.h"
 
+#include <dirent.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +48,11 @@ private:
     int fd_ = -1;
 };
 
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using DirPtr = std::unique_ptr<DIR, DirCloser>;
+
 // A Windows-form path split into its drive and the POSIX path below that drive's root
 // ("C:\a\b" with C: = /srv gives root "/srv" and relative "a/b"; the root itself gives "").
 struct DrivePath {
@@ -62,7 +69,15 @@ UniqueFd openBeneath(int rootFd, std::string_view relative, int flags);
 // The same, one component at a time with O_NOFOLLOW.
 UniqueFd openByWalk(int rootFd, std::string_view relative, int flags);
 
-// Opens the folder `relative` below the drive's root (the root itself is trusted as given).
+// Opens an absolute POSIX folder path without following a symbolic link in any component.
+UniqueFd openAbsoluteNoLinks(const std::string& path, int flags);
+
+// Opens a drive's root folder for reading, without following a link in any component of its
+// path, and only while it is still the folder the map found there (when the map knew it).
+UniqueFd openDriveRoot(const Drive& drive);
+
+// Opens the folder `relative` below the drive's root, both resolved as openDriveRoot and
+// openBeneath do.
 UniqueFd openDriveFolder(const Drive& drive, std::string_view relative, int flags);
 
 // The folder that holds the entry a Windows-form path names, opened with O_PATH, and the
@@ -79,6 +94,7 @@ struct EntryInfo {
     mode_t mode = 0;
     uid_t uid = 0;
     uint64_t size = 0;
+    uint64_t links = 0;
     bool mountRootKnown = false; // the kernel says whether the entry is a mount root
     bool mountRoot = false;
 };

@@ -1,31 +1,23 @@
 #include "purge/purge.h"
 
-#include "platform/dirsearch.h"
 #include "platform/fileops.h"
+#include "platform/tempfolder.h"
 #include "purge/fshow.h"
-#include "scan/passstate.h"
 #include "settings/settingsstore.h"
 #include "ui/services.h"
 
 #include <QLabel>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace purge {
 
 namespace {
-
-// Every file, whatever its attributes, and no folder.
-constexpr uint32_t kFilesOnly = platform::FILE_ATTRIBUTE_READONLY |
-                                platform::FILE_ATTRIBUTE_HIDDEN | platform::FILE_ATTRIBUTE_SYSTEM |
-                                platform::FILE_ATTRIBUTE_ARCHIVE;
-// Every file and every folder, "." and ".." included.
-constexpr uint32_t kFilesAndFolders =
-    platform::FILE_ATTRIBUTE_READONLY | platform::FILE_ATTRIBUTE_HIDDEN |
-    platform::FILE_ATTRIBUTE_SYSTEM | platform::FILE_ATTRIBUTE_DIRECTORY;
 
 const QString kLineBreak = QStringLiteral("\n\r");
 
@@ -38,12 +30,16 @@ std::string realPath(const std::string& path) {
     return real ? std::string(real.get()) : std::string();
 }
 
-std::string homeFolder() {
+// $HOME may name another folder than the password database does; both are homes to guard.
+std::vector<std::string> homeFolders() {
+    std::vector<std::string> homes;
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/')
-        return home;
+        homes.emplace_back(home);
     const passwd* user = ::getpwuid(::geteuid());
-    return user && user->pw_dir ? user->pw_dir : "";
+    if (user && user->pw_dir && user->pw_dir[0] == '/')
+        homes.emplace_back(user->pw_dir);
+    return homes;
 }
 
 // `inner` is `outer` or lies below it, in folder steps (separator '/' or '\').
@@ -83,19 +79,25 @@ bool isDriveRoot(const platform::DriveMap& drives, const std::string& windowsPat
     return false;
 }
 
-// The home folder, or a folder above it, compared both in the program's Windows form and on
+// A home folder, or a folder above it, compared both in the program's Windows form and on
 // the real tree (two drives may cover the same folder under different letters).
 bool isHomeOrAbove(const platform::DriveMap& drives, const std::string& windowsPath,
-                   const std::string& posixPath) {
-    const std::string home = homeFolder();
-    if (home.empty())
-        return false;
+                   const std::string& posixPath, const std::string& home) {
     const std::string realHome = realPath(home);
     const std::string posixHome = realHome.empty() ? home : realHome;
     if (isAtOrBelow(posixHome, posixPath, '/', false))
         return true;
     const auto windowsHome = drives.toWindows(posixHome);
     return windowsHome && isAtOrBelow(*windowsHome, windowsPath, '\\', true);
+}
+
+bool isHomeOrAbove(const platform::DriveMap& drives, const std::string& windowsPath,
+                   const std::string& posixPath) {
+    for (const std::string& home : homeFolders()) {
+        if (isHomeOrAbove(drives, windowsPath, posixPath, home))
+            return true;
+    }
+    return false;
 }
 
 bool isRealFolder(const std::string& posixPath) {
@@ -151,72 +153,42 @@ Refusal checkPurgeTarget(const platform::DriveMap& drives, const std::string& pa
     return Refusal::Purgeable;
 }
 
-void PurgeFolderFiles(const platform::DriveMap& drives, const std::string& folder,
-                      PurgeTally& tally) {
-    platform::DirectorySearch search(drives, folder + "*.*", kFilesOnly);
-    platform::FindData entry;
-    while (search.next(entry)) {
-        const std::string path = folder + entry.name;
-        if (platform::clearAttributesAndDelete(drives, path, &entry.id)) {
-            ++tally.filesDeleted;
-            tally.bytesDeleted += entry.size;
-        } else {
-            ++tally.filesNotDeleted;
-        }
-    }
-}
-
-void PurgeSubfolders(const platform::DriveMap& drives, const std::string& folder,
-                     PurgeTally& tally) {
-    platform::DirectorySearch search(drives, folder + "*.*", kFilesAndFolders);
-    platform::FindData entry;
-    while (search.next(entry)) {
-        if (entry.name == "." || entry.name == ".." ||
-            !(entry.attributes & platform::FILE_ATTRIBUTE_DIRECTORY))
-            continue;
-        const std::string subfolder = folder + entry.name + "\\";
-        PurgeFolderFiles(drives, subfolder, tally);
-        PurgeSubfolders(drives, subfolder, tally);
-        if (platform::removeDirectory(drives, folder + entry.name))
-            ++tally.foldersRemoved;
-        else
-            ++tally.foldersNotRemoved;
-    }
-}
-
-void SpeedButton4Click(ui::Services& services, QWidget* owner) {
+PurgeOutcome SpeedButton4Click(ui::Services& services, QWidget* owner, bool BatchMode,
+                               scan::DeletionRecorder* recorder) {
     const platform::DriveMap& drives = services.drives;
-    const std::string tempPath = platform::tempPath(drives);
+    // Resolved and opened once: the guards look at this folder and the purge works in it only,
+    // whatever the path turns into meanwhile.
+    std::optional<platform::TempFolder> folder = platform::openTempFolder();
+    const std::string tempPath = folder ? platform::tempPath(drives, *folder) : std::string();
     const std::string currentPath = platform::currentDirectory(drives);
-    if (!passesSafetyCheck(tempPath, currentPath) ||
-        checkPurgeTarget(drives, tempPath) != Refusal::Purgeable) {
+    const auto refuse = [&] {
         services.boxes.message(securityMessage());
-        return;
-    }
+        return PurgeOutcome{PurgeOutcome::End::Refused, {}};
+    };
+    if (!folder || !passesSafetyCheck(tempPath, currentPath) ||
+        checkPurgeTarget(drives, tempPath) != Refusal::Purgeable)
+        return refuse();
     // A logon run with " /t" purges unattended: no question, no summary.
-    const bool batch = scan::BatchMode;
-    if (!batch) {
+    if (!BatchMode) {
         bool alert = true;
         {
             const settings::Settings store;
             alert = store.readBool("", "AlertTMP", true);
         }
-        if (alert) {
-            if (!services.boxes.informationQuestion(purgeQuestion(tempPath)))
-                return;
-            // The question may have stood open for minutes: the folder must still be the
-            // one it named.
-            if (checkPurgeTarget(drives, tempPath) != Refusal::Purgeable) {
-                services.boxes.message(securityMessage());
-                return;
-            }
-        }
+        if (alert && !services.boxes.informationQuestion(purgeQuestion(tempPath)))
+            return {PurgeOutcome::End::Declined, {}};
     }
-    PurgeTally tally;
-    PurgeFolderFiles(drives, tempPath, tally);
-    PurgeSubfolders(drives, tempPath, tally);
-    if (!batch)
-        showSummary(owner, tally);
+    // The guards checked a path; the purge needs that path to still be the folder it opened
+    // (the question may have stood open for minutes).
+    const std::optional<platform::TempFolder> now = platform::openTempFolder();
+    if (!now || now->id != folder->id || platform::tempPath(drives, *now) != tempPath ||
+        checkPurgeTarget(drives, tempPath) != Refusal::Purgeable)
+        return refuse();
+    PurgeOutcome outcome{PurgeOutcome::End::Purged,
+                         purgeFolder(std::move(folder->fd), tempPath, recorder)};
+    if (!BatchMode)
+        showSummary(owner, outcome.tally);
+    return outcome;
 }
 
 } // namespace purge

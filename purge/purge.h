@@ -3,6 +3,8 @@
 // safety check, further guards and a question, and shows what was removed and what stayed.
 
 #include "platform/drives.h"
+#include "purge/purgewalk.h"
+#include "scan/passevents.h"
 
 #include <QString>
 #include <cstdint>
@@ -15,15 +17,6 @@ struct Services;
 }
 
 namespace purge {
-
-// The counters of one purge, handed down the whole walk.
-struct PurgeTally {
-    uint64_t filesDeleted = 0;
-    uint64_t filesNotDeleted = 0;
-    uint64_t foldersRemoved = 0;
-    uint64_t foldersNotRemoved = 0;
-    uint64_t bytesDeleted = 0; // the listed sizes of the deleted files only
-};
 
 // "***** ОШИБКА БЕЗОПАСНОСТИ!!! *****" LF CR "Не найден каталог временных файлов!"
 QString securityMessage();
@@ -41,7 +34,7 @@ enum class Refusal {
     EmptyPath,
     NotFolderPath, // does not end in a backslash
     DriveRoot,     // "X:\" or the root of any drive of the map, or "/"
-    HomeOrAbove,   // the home folder or one of the folders above it
+    HomeOrAbove,   // a home folder ($HOME or the password database's) or a folder above it
     NotAFolder,    // missing, not a folder, or reached through a link
     NotTempFolder, // not what the temporary-folder query names (now)
 };
@@ -49,15 +42,21 @@ enum class Refusal {
 // The guards before any deletion. `path` must be the query's answer, and stay so.
 Refusal checkPurgeTarget(const platform::DriveMap& drives, const std::string& path);
 
-// Deletes every file directly in folder (a Windows-form path ending in a backslash).
-void PurgeFolderFiles(const platform::DriveMap& drives, const std::string& folder,
-                      PurgeTally& tally);
-// Empties and removes every folder below folder, depth first; the folder itself stays.
-void PurgeSubfolders(const platform::DriveMap& drives, const std::string& folder,
-                     PurgeTally& tally);
+// How one run of the purge command ended.
+struct PurgeOutcome {
+    enum class End {
+        Purged,   // the folder was emptied as far as it could be
+        Refused,  // the safety check or a guard refused; the security message was shown
+        Declined, // the user said No
+        Skipped,  // nothing asked, nothing done
+    } end = End::Skipped;
+    PurgeTally tally;
+};
 
 // The toolbar's purge command. In batch mode it purges without the question and without
-// the summary; the safety check and the guards apply all the same.
-void SpeedButton4Click(ui::Services& services, QWidget* owner);
+// the summary; the safety check and the guards apply all the same. The temporary folder is
+// resolved and opened once, and only that folder is purged.
+PurgeOutcome SpeedButton4Click(ui::Services& services, QWidget* owner, bool BatchMode,
+                               scan::DeletionRecorder* recorder = nullptr);
 
 } // namespace purge

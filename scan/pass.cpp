@@ -1,11 +1,7 @@
 #include "scan/pass.h"
 
-#include "platform/services.h"
-#include "scan/passview.h"
-#include "scan/reportlog.h"
 #include "scan/walker.h"
 #include "settings/settingsstore.h"
-#include "ui/messageboxes.h"
 
 namespace scan {
 
@@ -71,38 +67,24 @@ QStringList stopBanner() {
             QString(66, u'=')};
 }
 
-TMyThread::TMyThread(int killMode, PassView& view, PassContext context, QObject* parent)
-    : QThread(parent), view_(view), context_(std::move(context)) {
-    Pass.KillMode = killMode;
-    connect(this, &QThread::finished, this, [this] {
-        // Whatever the worker queued last reaches the window before the pass counts as ended.
-        const bool stopped = gate_.isStopped();
-        if (!stopped)
-            gate_.flush();
-        emit passEnded(stopped);
-        deleteLater();
-    });
-    start();
-}
+PassEngine::PassEngine(PassMode mode, PassState& state, const platform::DriveMap& drives,
+                       PassEvents& events, PassControl& control, DeletionRecorder* recorder)
+    : mode_(mode), state_(state), drives_(drives), events_(events), control_(control),
+      recorder_(recorder) {}
 
-TMyThread::~TMyThread() {
-    wait();
-}
-
-void TMyThread::run() {
+PassResult PassEngine::RunPass() {
     try {
-        RunPass();
+        return run();
+    } catch (const PassStopped&) {
+        return {PassResult::End::Stopped, 0};
     } catch (...) {
-        // A stop, a settings error or an unexpected failure ends the pass without a word; the
-        // end notification still returns the window to idle.
+        return {PassResult::End::NotRun, 0};
     }
-    gate_.workerFinished();
 }
 
-void TMyThread::RunPass() {
-    PassState& state = Pass;
-    gate_.post([this] { view_.report().ClearReport(); });
-    gate_.post([this] { view_.SetBusyState(); });
+PassResult PassEngine::run() {
+    PassState& state = state_;
+    events_.passStarted();
 
     settings::Settings store;
     state.ConfirmKill = store.readBool("", "ConfirmEach", false);
@@ -110,35 +92,36 @@ void TMyThread::RunPass() {
     const int count = settings::readMaskList(store, masks);
     state.MaskArray.assign(count + 1, std::string());
     if (count == 0) {
-        gate_.call([this] { context_.boxes.message(NoMasksMessage); });
+        events_.message(NoMasksMessage);
         store.close();
-        gate_.post([this] { view_.SetIdleState(); });
-        return;
+        events_.passAbandoned();
+        return {PassResult::End::NotRun, 0};
     }
     QStringList names;
     for (const auto& mask : masks)
         names << QString::fromStdString(mask.mask);
-    gate_.post([this, names] { view_.setMaskScratch(names); });
+    events_.masksRead(names);
     for (int i = 0; i < count; ++i) {
         if (masks[i].checked)
             state.MaskArray[i + 1] = masks[i].mask;
     }
 
     state.FoundCount = 0;
-    FollowReport = BatchMode ? false : store.readBool("", "SReport", true);
-    const QString letters = gate_.callFor<QString>([this] { return view_.checkedDriveLetters(); });
+    state.FollowReport = mode_.BatchMode ? false : store.readBool("", "SReport", true);
+    events_.reportFollowing(state.FollowReport);
+    const QString letters = events_.checkedDrives();
     if (letters.isEmpty()) {
-        gate_.call([this] { context_.boxes.message(NoDrivesMessage); });
+        events_.message(NoDrivesMessage);
         store.close();
-        return;
+        return {PassResult::End::NotRun, 0};
     }
 
     int64_t passFoundTotal = 0;
     state.TotalBytes = 0;
-    gate_.post([this] { view_.setDriveListEnabled(false); });
-    Walker walker(context_.drives, state, gate_, view_, context_.boxes);
+    events_.drivesLocked(true);
+    Walker walker(drives_, mode_, state, events_, control_, recorder_);
     for (const QChar letter : letters) {
-        gate_.checkpoint();
+        control_.checkpoint();
         state.CurrentDrive = static_cast<char>(letter.unicode());
         state.CurrentDir = std::string(1, state.CurrentDrive) + ":";
         walker.Process();
@@ -146,20 +129,24 @@ void TMyThread::RunPass() {
                                                       state.DirCount, state.TotalBytes};
         passFoundTotal += state.FoundCount;
     }
-    gate_.post([this] { view_.setDriveListEnabled(true); });
+    events_.drivesLocked(false);
     store.close();
-    if (BatchMode)
-        return;
+    const PassResult result{PassResult::End::Completed, walker.failures()};
+    if (mode_.BatchMode)
+        return result;
+    events_.passTotals(totalsSection(mode_.KillMode, letters, state.DriveTally, passFoundTotal));
+    return result;
+}
 
-    const QStringList totals =
-        totalsSection(state.KillMode, letters, state.DriveTally, passFoundTotal);
-    gate_.post([this, totals] {
-        ReportLog& log = view_.report();
-        for (const QString& line : totals)
-            log.AppendReportLine(line);
-        log.FollowReportTail();
-        context_.beeper.beep();
-    });
+TMyThread::TMyThread(PassEngine& engine, QObject* parent) : QThread(parent), engine_(engine) {}
+
+TMyThread::~TMyThread() {
+    wait();
+}
+
+void TMyThread::run() {
+    result_ = engine_.RunPass();
+    emit workerDone();
 }
 
 } // namespace scan

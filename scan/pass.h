@@ -3,23 +3,14 @@
 // with the totals section.
 
 #include "platform/drives.h"
-#include "scan/passgate.h"
+#include "scan/passevents.h"
 #include "scan/passstate.h"
 
 #include <QString>
 #include <QStringList>
 #include <QThread>
 
-namespace platform {
-class Beeper;
-}
-namespace ui {
-class MessageBoxes;
-}
-
 namespace scan {
-
-class PassView;
 
 // The phrase after a file count in the totals, from the count as it is printed (" 5").
 QString meshok(const QString& count);
@@ -37,37 +28,46 @@ inline const QString NoMasksMessage =
 inline const QString NoDrivesMessage = QStringLiteral("И что же я должен проверять?");
 inline const QString StopQuestion = QStringLiteral("Вы хотите остановить очистку?");
 
-// What a pass works with besides the window.
-struct PassContext {
-    platform::DriveMap drives;
-    ui::MessageBoxes& boxes;
-    platform::Beeper& beeper;
+// One search or cleaning pass over the checked drives, from reading the settings to the
+// totals. It runs on whatever thread calls RunPass and tells everything through `events`.
+class PassEngine {
+public:
+    PassEngine(PassMode mode, PassState& state, const platform::DriveMap& drives,
+               PassEvents& events, PassControl& control, DeletionRecorder* recorder = nullptr);
+
+    // A stop, a settings error or an unexpected failure ends the pass without a word.
+    PassResult RunPass();
+
+private:
+    PassResult run();
+
+    const PassMode mode_;
+    PassState& state_;
+    const platform::DriveMap& drives_;
+    PassEvents& events_;
+    PassControl& control_;
+    DeletionRecorder* recorder_;
 };
 
-// The worker thread of one pass. It starts at once; when it ends it frees itself, after its
-// end notification has run on the user-interface thread.
+// The worker thread of one pass; it only runs the pass. Its owner waits for it.
 class TMyThread : public QThread {
     Q_OBJECT
 public:
-    TMyThread(int killMode, PassView& view, PassContext context, QObject* parent = nullptr);
+    explicit TMyThread(PassEngine& engine, QObject* parent = nullptr);
     ~TMyThread() override;
-
-    PassGate& gate() { return gate_; }
+    // Valid once the thread has finished.
+    PassResult result() const { return result_; }
 
 signals:
-    // On the user-interface thread, after everything the pass asked of the window was done.
-    // `stopped` tells that the stop command already returned the window to idle.
-    void passEnded(bool stopped);
+    // From the worker, as its last act.
+    void workerDone();
 
 protected:
     void run() override;
 
 private:
-    void RunPass();
-
-    PassView& view_;
-    PassContext context_;
-    PassGate gate_;
+    PassEngine& engine_;
+    PassResult result_;
 };
 
 } // namespace scan

@@ -48,11 +48,6 @@ void PassGate::postFolder(std::function<void(const QString&)> show, const QStrin
     queue_.push_back(std::move(entry));
 }
 
-void PassGate::setWorker(Worker state) {
-    worker_ = state;
-    changed_.notify_all();
-}
-
 void PassGate::call(const std::function<void()>& op) {
     auto entry = std::make_shared<Op>();
     entry->run = op;
@@ -62,30 +57,20 @@ void PassGate::call(const std::function<void()>& op) {
         if (stopped_)
             throw PassStopped();
         queue_.push_back(entry);
-        setWorker(Worker::Waiting);
     }
     QMetaObject::invokeMethod(this, &PassGate::drain, Qt::QueuedConnection);
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return entry->done || stopped_; });
-    setWorker(Worker::Running);
     if (stopped_)
         throw PassStopped();
 }
 
 void PassGate::checkpoint() {
     std::unique_lock lock(mutex_);
-    if (paused_ && !stopped_) {
-        setWorker(Worker::Parked);
+    if (paused_ && !stopped_)
         changed_.wait(lock, [&] { return !paused_ || stopped_; });
-        setWorker(Worker::Running);
-    }
     if (stopped_)
         throw PassStopped();
-}
-
-void PassGate::workerFinished() {
-    const std::lock_guard lock(mutex_);
-    setWorker(Worker::Finished);
 }
 
 void PassGate::drain() {
@@ -125,12 +110,8 @@ void PassGate::drain() {
 }
 
 void PassGate::pause() {
-    {
-        std::unique_lock lock(mutex_);
-        paused_ = true;
-        changed_.wait(lock, [&] { return worker_ != Worker::Running || stopped_; });
-    }
-    drain(); // what the worker asked for before the pause point
+    const std::lock_guard lock(mutex_);
+    paused_ = true;
 }
 
 void PassGate::resume() {
@@ -143,12 +124,27 @@ void PassGate::resume() {
 }
 
 void PassGate::stop() {
+    std::deque<std::shared_ptr<Op>> before;
     {
         const std::lock_guard lock(mutex_);
+        if (stopped_)
+            return;
         stopped_ = true;
         paused_ = false;
-        queue_.clear();
+        before.swap(queue_);
         changed_.notify_all();
+    }
+    // What the worker did before the stop still shows; the questions it was about to ask are
+    // not asked (their callers were released above).
+    if (!draining_) {
+        for (const auto& op : before) {
+            if (op->sync)
+                continue;
+            if (op->showFolder)
+                op->showFolder(op->folder);
+            else
+                op->run();
+        }
     }
     emit stopped();
 }

@@ -3,9 +3,13 @@
 // controls runs on the user-interface thread in the order it was asked. Updates that need no
 // answer are queued and carried out in batches (the user sees the same thing a little later);
 // a call that needs an answer first carries out everything queued before it, then waits.
-// The gate also holds pause and stop: while paused, the worker parks at its next checkpoint
-// and nothing it asked for is carried out; once stopped, whatever it asked for is dropped and
-// every further request fails, so the worker unwinds without touching anything.
+// The gate also holds pause and stop. A pause never waits for the worker: the worker parks at
+// its next checkpoint, and no question it asks is put while paused. A stop carries out the
+// updates the worker queued before it, then drops everything else and makes every further
+// request fail, so the worker unwinds without touching anything; after a stop the worker never
+// waits for this thread again, so its owner may simply wait for it.
+
+#include "scan/passevents.h"
 
 #include <QObject>
 #include <QString>
@@ -19,10 +23,7 @@
 
 namespace scan {
 
-// Thrown on the worker when the pass was stopped, to unwind it at once.
-struct PassStopped {};
-
-class PassGate : public QObject {
+class PassGate : public QObject, public PassControl {
     Q_OBJECT
 public:
     explicit PassGate(QObject* parent = nullptr);
@@ -41,15 +42,14 @@ public:
         return std::move(*result);
     }
     // Parks while paused; throws PassStopped once stopped.
-    void checkpoint();
-    void workerFinished();
+    void checkpoint() override;
 
     // User-interface side.
-    // Pauses the worker: returns once it is parked, waiting for an answer, or finished, after
-    // carrying out what it asked for before that point.
+    // Pauses the worker at its next checkpoint; returns at once.
     void pause();
     void resume();
-    // Ends the pass for good: drops what is pending and releases the worker.
+    // Ends the pass for good: carries out the updates already queued, drops the rest and
+    // releases the worker.
     void stop();
     bool isStopped() const;
     // Carries out everything queued now.
@@ -62,9 +62,7 @@ signals:
 
 private:
     struct Op;
-    enum class Worker { Running, Parked, Waiting, Finished };
     void drain();
-    void setWorker(Worker state);
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -72,7 +70,6 @@ private:
     bool paused_ = false;
     bool stopped_ = false;
     bool draining_ = false;
-    Worker worker_ = Worker::Running;
     QTimer timer_;
 };
 

@@ -1,21 +1,15 @@
 #pragma once
-// Process-wide state of the search and cleaning pass, shared by the report, the walker, the
-// pass, the purge and the command line. During a pass the worker owns it; the user-interface
-// thread touches it only before a pass starts, in the stop command and when a pass has ended.
-// Counters are 64-bit: a 3 GiB file or 70,000 folders print their true values.
+// The state of a search or cleaning pass. The window owns one for the life of the program and
+// hands it to each pass: during a pass the worker owns it; the window touches it only before a
+// pass starts and after it has ended. Counters are 64-bit: a 3 GiB file or 70,000 folders
+// print their true values.
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace scan {
-
-// Set by the batch switches: the report and the status line stay untouched.
-inline std::atomic<bool> BatchMode{false};
-// The running pass's copy of the "follow the report" setting; always off in batch mode.
-inline std::atomic<bool> FollowReport{false};
 
 struct DriveTallyRecord {
     uint64_t Files = 0;
@@ -24,9 +18,15 @@ struct DriveTallyRecord {
     bool operator==(const DriveTallyRecord&) const = default;
 };
 
+// How a pass runs, fixed when it starts.
+struct PassMode {
+    int KillMode = 0;       // 0 search, 1 clean
+    bool BatchMode = false; // no report, no status line, no totals, no beep
+};
+
 struct PassState {
-    int KillMode = 0; // 0 search, 1 clean
     bool ConfirmKill = false;
+    bool FollowReport = false;          // the pass's copy of "follow the report"; off in batch mode
     std::vector<std::string> MaskArray; // slots 1 … N; slot 0 unused; empty = unchecked mask
     char CurrentDrive = 0;
     std::string CurrentDir;
@@ -37,6 +37,10 @@ struct PassState {
     std::array<DriveTallyRecord, 26> DriveTally{}; // indexed by letter - 'A'
 };
 
-inline PassState Pass;
+// How a pass ended.
+struct PassResult {
+    enum class End { Completed, NotRun, Stopped } end = End::NotRun;
+    uint64_t failures = 0; // files whose deletion failed
+};
 
 } // namespace scan

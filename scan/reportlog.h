@@ -29,7 +29,9 @@ public:
     void AppendReportLine(const QString& text);
     void OpenReportRow();
     void FillLastReportRow(const QString& text);
+    // Moves to the last line when the running pass follows the report.
     void FollowReportTail();
+    void setFollowReport(bool follow) { FollowReport = follow; }
     // `length` is a reported path's length in characters.
     void WidenReportColumn(int length);
     // `folder` is a full path without its trailing backslash.
@@ -42,6 +44,8 @@ private:
     QTableView& grid_;
     ReportModel& model_;
     QStatusBar& status_;
+    // The running (or last) pass's copy of "follow the report".
+    bool FollowReport = false;
     // The longest reported path since the program started; never reset.
     int widestPath_ = 0;
 };

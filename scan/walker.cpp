@@ -1,64 +1,65 @@
 #include "scan/walker.h"
 
-#include "platform/casefold.h"
 #include "platform/dirsearch.h"
 #include "platform/fileops.h"
-#include "platform/folderlisting.h"
-#include "scan/passgate.h"
-#include "scan/passview.h"
-#include "scan/reportlog.h"
-#include "ui/messageboxes.h"
 
 #include <dirent.h>
 
 namespace scan {
 
 namespace {
-
-QString text(const std::string& bytes) {
-    return QString::fromUtf8(bytes.data(), bytes.size());
-}
-
+// About as often as the window takes updates from the pass.
+constexpr auto kFolderInterval = std::chrono::milliseconds(15);
 } // namespace
 
-QString deletionQuestion(const std::string& path) {
-    return QStringLiteral("Вы хотите удалить файл\n\r\"") + text(path) + QStringLiteral("\"?");
-}
-
-// Queued updates outlive the walker: they hold on to the window, never to the walker.
-Walker::Walker(const platform::DriveMap& drives, PassState& state, PassGate& gate, PassView& view,
-               ui::MessageBoxes& boxes)
-    : drives_(drives), state_(state), gate_(gate), view_(view), boxes_(boxes) {}
+Walker::Walker(const platform::DriveMap& drives, PassMode mode, PassState& state,
+               PassEvents& events, PassControl& control, DeletionRecorder* recorder)
+    : drives_(drives), mode_(mode), state_(state), events_(events), control_(control),
+      recorder_(recorder) {}
 
 void Walker::Process() {
     state_.CurrentDir += '\\';
     state_.FoundCount = 0;
     state_.DirCount = 0;
-    srch(state_.CurrentDir);
-    gate_.post([view = &view_] { view->report().ClearStatusLine(); });
+    control_.checkpoint();
+    // The root is opened once for the whole drive: everything below is reached from it.
+    const platform::Drive* drive = drives_.drive(state_.CurrentDrive);
+    if (drive)
+        srch(platform::fsutil::openDriveRoot(*drive));
+    folderPending_ = false;
+    events_.driveDone();
 }
 
-void Walker::srch(std::string folder) {
-    gate_.checkpoint();
-    // The folder is read once; every mask is served from what was read, in mask order, and a
-    // file deleted under one mask is not found again under a later one.
-    platform::FolderListing listing(drives_, folder);
-    for (size_t slot = 1; slot < state_.MaskArray.size(); ++slot) {
-        state_.CurrentDir = folder;
+void Walker::srch(platform::fsutil::UniqueFd root) {
+    if (root)
+        TreeWalk::walk(std::move(root), state_.CurrentDir, *this);
+}
+
+void Walker::files(platform::FolderListing& listing) {
+    // The folder was read once; every mask is served from what was read, in mask order, and
+    // a file deleted under one mask is not found again under a later one.
+    for (size_t slot = 1; slot < state_.MaskArray.size(); ++slot)
         search(state_.MaskArray[slot], listing);
-    }
-    for (const std::string& name : listing.takeSubfolders()) {
-        gate_.checkpoint();
-        state_.CurrentDir = folder + name;
-        if (!BatchMode) {
-            gate_.postFolder(
-                [view = &view_](const QString& shown) { view->report().ShowScanFolder(shown); },
-                text(state_.CurrentDir));
-        }
-        state_.CurrentDir += '\\';
-        ++state_.DirCount;
-        srch(state_.CurrentDir);
-    }
+    if (recorder_ && mode_.KillMode == 1)
+        recorder_->folderDone();
+}
+
+void Walker::entering(const std::string& path) {
+    control_.checkpoint();
+    (void)path; // CurrentDir, which the walk keeps
+    ++state_.DirCount;
+    if (mode_.BatchMode)
+        return;
+    folderPending_ = true;
+    if (std::chrono::steady_clock::now() - folderShown_ >= kFolderInterval)
+        showFolder();
+}
+
+void Walker::showFolder() {
+    folderPending_ = false;
+    folderShown_ = std::chrono::steady_clock::now();
+    const std::string& dir = state_.CurrentDir;
+    events_.folderEntered(dir.substr(0, dir.size() - 1));
 }
 
 void Walker::search(const std::string& mask, platform::FolderListing& listing) {
@@ -67,53 +68,49 @@ void Walker::search(const std::string& mask, platform::FolderListing& listing) {
     for (platform::FolderListing::Entry& entry : listing.entries()) {
         if (entry.removed || entry.type == DT_DIR || !platform::wildcardMatch(mask, entry.name))
             continue;
-        gate_.checkpoint();
+        control_.checkpoint();
         const std::optional<platform::FindData> file = listing.fileData(entry);
         if (!file)
             continue;
         state_.CurrentFile = state_.CurrentDir + file->name;
-        if (!BatchMode)
-            gate_.post([view = &view_] { view->report().OpenReportRow(); });
-        const Outcome outcome = decide(*file);
-        if (outcome == Outcome::Deleted)
+        if (!mode_.BatchMode) {
+            if (folderPending_)
+                showFolder();
+            events_.fileListed();
+        }
+        const FileOutcome outcome = decide(*file, listing.fd());
+        if (outcome == FileOutcome::Deleted)
             entry.removed = true;
         report(outcome, file->size);
     }
 }
 
-Walker::Outcome Walker::decide(const platform::FindData& file) {
-    if (state_.KillMode == 0)
-        return Outcome::Found;
-    if (state_.ConfirmKill) {
-        const QString question = deletionQuestion(state_.CurrentFile);
-        if (!gate_.callFor<bool>([&] { return boxes_.warningQuestion(question); }))
-            return Outcome::Declined;
+FileOutcome Walker::decide(const platform::FindData& file, int dirFd) {
+    if (mode_.KillMode == 0)
+        return FileOutcome::Found;
+    if (state_.ConfirmKill && !events_.deletionConfirmed(state_.CurrentFile)) {
+        if (recorder_)
+            recorder_->record(platform::DeleteStatus::Failed, true, file.size, state_.CurrentFile);
+        return FileOutcome::Declined;
     }
-    return platform::clearAttributesAndDelete(drives_, state_.CurrentFile, &file.id)
-               ? Outcome::Deleted
-               : Outcome::Failed;
+    // A stop or a close asked for meanwhile comes before the deletion, not after it.
+    control_.checkpoint();
+    const platform::DeleteStatus status = platform::deleteEntryAt(dirFd, file.name, file.id);
+    if (recorder_)
+        recorder_->record(status, false, file.size, state_.CurrentFile);
+    if (status == platform::DeleteStatus::Deleted)
+        return FileOutcome::Deleted;
+    ++failures_;
+    return FileOutcome::Failed;
 }
 
-void Walker::report(Outcome outcome, uint64_t size) {
-    if (outcome == Outcome::Found || outcome == Outcome::Deleted) {
+void Walker::report(FileOutcome outcome, uint64_t size) {
+    if (outcome == FileOutcome::Found || outcome == FileOutcome::Deleted) {
         ++state_.FoundCount;
         state_.TotalBytes += static_cast<int64_t>(size);
     }
-    if (BatchMode)
-        return;
-    static const QString prefixes[] = {QStringLiteral("Нашел: "), QStringLiteral("Удаляю: "),
-                                       QStringLiteral("Нашел: "),
-                                       QStringLiteral("Ошибка удаления: ")};
-    const QString line = prefixes[static_cast<int>(outcome)] + text(state_.CurrentFile);
-    const int length = static_cast<int>(platform::codePointCount(state_.CurrentFile));
-    const bool widen = outcome != Outcome::Failed;
-    gate_.post([view = &view_, line, length, widen] {
-        ReportLog& log = view->report();
-        log.FillLastReportRow(line);
-        if (widen)
-            log.WidenReportColumn(length);
-        log.FollowReportTail();
-    });
+    if (!mode_.BatchMode)
+        events_.fileHandled(outcome, state_.CurrentFile);
 }
 
 } // namespace scan

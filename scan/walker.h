@@ -1,52 +1,53 @@
 #pragma once
-// The folder walker: one drive from its root, depth first. In every folder it first applies
-// each mask of the pass to the folder's files, in mask order, and reports, optionally
+// The folder walker of a pass: one drive from its root, depth first. In every folder it first
+// applies each mask of the pass to the folder's files, in mask order, and reports, optionally
 // confirms, deletes and counts each hit; then it enters the subfolders one after the other.
-// Runs on the pass's worker; everything it shows goes through the gate.
 
-#include "platform/dirsearch.h"
 #include "platform/drives.h"
 #include "platform/folderlisting.h"
+#include "scan/passevents.h"
 #include "scan/passstate.h"
+#include "scan/treewalk.h"
 
-#include <QString>
+#include <chrono>
 #include <string>
-
-namespace ui {
-class MessageBoxes;
-}
 
 namespace scan {
 
-class PassGate;
-class PassView;
-
-class Walker {
+class Walker : private TreeWalk::Visitor {
 public:
-    Walker(const platform::DriveMap& drives, PassState& state, PassGate& gate, PassView& view,
-           ui::MessageBoxes& boxes);
+    Walker(const platform::DriveMap& drives, PassMode mode, PassState& state, PassEvents& events,
+           PassControl& control, DeletionRecorder* recorder);
 
-    // Scans the drive named by CurrentDir ("C:").
+    // Scans the drive named by CurrentDir ("C:"). A drive whose root cannot be opened, or is
+    // no longer the folder the drive map found, is walked as an empty one.
     void Process();
+    uint64_t failures() const { return failures_; }
 
 private:
-    // Walks the tree below `folder`, a path ending in a backslash. Taken by value: the walk
-    // changes CurrentDir, which is what the caller passes.
-    void srch(std::string folder);
+    // Walks the tree below the drive's root, open as `root`.
+    void srch(platform::fsutil::UniqueFd root);
     // Applies one mask to the files of the folder in `listing` (CurrentDir).
     void search(const std::string& mask, platform::FolderListing& listing);
-    enum class Outcome { Found, Deleted, Declined, Failed };
-    Outcome decide(const platform::FindData& file);
-    void report(Outcome outcome, uint64_t size);
+    FileOutcome decide(const platform::FindData& file, int dirFd);
+    void report(FileOutcome outcome, uint64_t size);
+    void showFolder();
+
+    void files(platform::FolderListing& listing) override;
+    void entering(const std::string& path) override;
+    void left(int, const std::string&) override {}
 
     const platform::DriveMap& drives_;
+    const PassMode mode_;
     PassState& state_;
-    PassGate& gate_;
-    PassView& view_;
-    ui::MessageBoxes& boxes_;
+    PassEvents& events_;
+    PassControl& control_;
+    DeletionRecorder* recorder_;
+    uint64_t failures_ = 0;
+    // The status line shows the folder being scanned; a deep tree's paths are long, so a new
+    // one is handed over at most once per interval, and always before a hit is shown.
+    bool folderPending_ = false;
+    std::chrono::steady_clock::time_point folderShown_{};
 };
-
-// The deletion question for a file.
-QString deletionQuestion(const std::string& path);
 
 } // namespace scan

@@ -6,6 +6,7 @@
 #include "platform/drives.h"
 #include "platform/fileops.h"
 #include "platform/registry.h"
+#include "platform/tempfolder.h"
 #include "tests/support/hermetic.h"
 
 #include <cstdlib>
@@ -322,7 +323,8 @@ TEST_F(drives_folderquery, TempPathTakesAnAbsoluteExistingTmpdirElseTmp) {
     fs::create_directory_symlink(tmpDir(), root() + "/tmp-link");
     const std::vector<std::tuple<const char*, std::optional<std::string>, std::string>> rows{
         {"absolute folder", tmpDir(), "C:\\tmp\\"},
-        {"link to a folder is resolved", root() + "/tmp-link", "C:\\tmp\\"},
+        {"link as the folder's own name is refused", root() + "/tmp-link", ""},
+        {"link of this user's in the middle is followed", root() + "/tmp-link/../tmp", "C:\\tmp\\"},
         {"trailing slash", tmpDir() + "/", "C:\\tmp\\"},
         {"unset", std::nullopt, "D:\\"},
         {"empty", "", "D:\\"},

@@ -188,7 +188,7 @@ TEST_F(fileops, AReplacedFileIsNotTheListedOne) {
     fs::rename(at("new.tmp"), at("victim.tmp"));
 
     EXPECT_FALSE(deleteFile(drives(), "C:\\victim.tmp", &listed));
-    EXPECT_FALSE(clearAttributesAndDelete(drives(), "C:\\victim.tmp", &listed));
+    EXPECT_FALSE(deleteFile(drives(), "C:\\victim.tmp", &listed));
     EXPECT_EQ(testsupport::readFile(at("victim.tmp")), "new");
     const EntryId now = idOf(at("victim.tmp"));
     EXPECT_TRUE(deleteFile(drives(), "C:\\victim.tmp", &now));
@@ -273,12 +273,12 @@ TEST_F(fileops, ClearAttributesGivesWriteBackButNotThroughALink) {
             return 7;
         if (exists(file))
             return 8;
-        // Both steps at once, as the cleaner does them.
+        // A read-only file goes as it is: unlinking needs no write permission on the file.
         const int again = ::open(file.c_str(), O_CREAT | O_WRONLY, 0444);
         if (again < 0)
             return 9;
         ::close(again);
-        if (!clearAttributesAndDelete(map, "C:\\mine\\ro.tmp"))
+        if (!deleteFile(map, "C:\\mine\\ro.tmp"))
             return 10;
         return exists(file) ? 11 : 0;
     });

@@ -75,13 +75,11 @@ protected:
         app::ZirudaApplication::instance()->setMessageBoxes(&boxes);
         // A closed test window must not end the test program.
         QGuiApplication::setQuitOnLastWindowClosed(false);
-        scan::BatchMode = false;
     }
     void TearDown() override {
         if (form)
             waitUntil([this] { return form->runningPass() == nullptr; });
         form.reset();
-        scan::BatchMode = false;
         QGuiApplication::setQuitOnLastWindowClosed(true);
         app::ZirudaApplication::instance()->setMessageBoxes(nullptr);
         HermeticTest::TearDown();
@@ -179,7 +177,7 @@ TEST_F(commandline, SwitchTable) {
         ModalWatcher modals;
         window.FormActivate();
         const bool batch = row.cleans || row.purges;
-        EXPECT_EQ(scan::BatchMode.load(), batch);
+        EXPECT_EQ(window.batchMode(), batch);
         EXPECT_EQ(junkGone(), row.cleans);
         EXPECT_EQ(tempEmptied(), row.purges);
         EXPECT_TRUE(testsupport::exists(keeper()));
@@ -193,7 +191,6 @@ TEST_F(commandline, SwitchTable) {
         }
         EXPECT_TRUE(boxes.shown.empty());
         form.reset();
-        scan::BatchMode = false;
     }
 }
 
@@ -266,7 +263,6 @@ TEST_F(commandline, NothingToCleanShowsThePassMessageAndStillCloses) {
         EXPECT_TRUE(testsupport::exists(junk()));
         EXPECT_TRUE(closed());
         form.reset();
-        scan::BatchMode = false;
     }
 }
 
@@ -294,7 +290,7 @@ TEST_F(commandline, SplashOnlyWithoutParametersAndWhenWanted) {
         window.FormActivate();
         EXPECT_EQ(modals.seen, row.splash ? QStringList{"ui::TAboutBox"} : QStringList{});
         EXPECT_TRUE(staysOpen());
-        EXPECT_FALSE(scan::BatchMode.load());
+        EXPECT_FALSE(window.batchMode());
         form.reset();
     }
 }

@@ -1,7 +1,6 @@
 #include "app/application.h"
 #include "app/mainform.h"
 #include "scan/pass.h"
-#include "scan/passstate.h"
 #include "scan/reportmodel.h"
 #include "settings/settingsstore.h"
 #include "tests/support/fakes.h"
@@ -68,13 +67,11 @@ protected:
         for (const char* d : {"C", "D"})
             testsupport::makeDirs(drive(d));
         app::ZirudaApplication::instance()->setMessageBoxes(&boxes);
-        scan::BatchMode = false;
     }
     void TearDown() override {
         if (form && form->runningPass())
             waitForIdle();
         form.reset();
-        scan::BatchMode = false;
         app::ZirudaApplication::instance()->setMessageBoxes(nullptr);
         HermeticTest::TearDown();
     }
@@ -173,8 +170,8 @@ TEST_F(PassTest, SearchWalksFilesMaskByMaskThenEachSubtreeAcrossDrives) {
     EXPECT_TRUE(idle());
     EXPECT_EQ(beeper.beeps, 1);
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_EQ(scan::Pass.DriveTally['C' - 'A'], (scan::DriveTallyRecord{4, 3, 2048 + 7}));
-    EXPECT_EQ(scan::Pass.DriveTally['D' - 'A'], (scan::DriveTallyRecord{1, 0, 2048 + 9}));
+    EXPECT_EQ(form->passState().DriveTally['C' - 'A'], (scan::DriveTallyRecord{4, 3, 2048 + 7}));
+    EXPECT_EQ(form->passState().DriveTally['D' - 'A'], (scan::DriveTallyRecord{1, 0, 2048 + 9}));
     EXPECT_TRUE(testsupport::exists(drive("C") + "/a.bak")); // a search deletes nothing
 }
 
@@ -318,12 +315,12 @@ TEST_F(PassTest, BatchModeDeletesAndCountsButWritesNothing) {
     testsupport::writeFile(drive("C") + "/sub/b.bak");
     setMasks({{"*.bak", true}});
     create();
-    scan::BatchMode = true;
+    form->setBatchMode(true);
     EXPECT_EQ(run(1), QStringList{QString()});
     EXPECT_EQ(beeper.beeps, 0);
     EXPECT_FALSE(testsupport::exists(drive("C") + "/a.bak"));
     EXPECT_FALSE(testsupport::exists(drive("C") + "/sub/b.bak"));
-    EXPECT_EQ(scan::Pass.DriveTally['C' - 'A'], (scan::DriveTallyRecord{2, 1, 4}));
+    EXPECT_EQ(form->passState().DriveTally['C' - 'A'], (scan::DriveTallyRecord{2, 1, 4}));
 }
 
 TEST_F(PassTest, ConfirmEachAsksWithTheNewRowAlreadyShown) {
@@ -385,7 +382,7 @@ TEST_F(PassTest, StopConfirmedWhileADeletionQuestionIsOpen) {
     setSwitch("ConfirmEach", true);
     create();
     const scan::DriveTallyRecord before{77, 77, 77};
-    scan::Pass.DriveTally['C' - 'A'] = before;
+    form->passState().DriveTally['C' - 'A'] = before;
     boxes.answers = {true}; // the stop question
     boxes.duringWarning = [&] { form->SpeedButton11Click(); };
     run(1);
@@ -393,7 +390,7 @@ TEST_F(PassTest, StopConfirmedWhileADeletionQuestionIsOpen) {
     EXPECT_EQ(lines(), scan::stopBanner());
     EXPECT_TRUE(testsupport::exists(drive("C") + "/a.bak"));
     EXPECT_TRUE(testsupport::exists(drive("C") + "/sub/b.bak"));
-    EXPECT_EQ(scan::Pass.DriveTally['C' - 'A'], before);
+    EXPECT_EQ(form->passState().DriveTally['C' - 'A'], before);
     EXPECT_TRUE(idle());
     // The next pass runs normally.
     boxes.answers = {true, true};

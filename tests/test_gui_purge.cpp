@@ -4,9 +4,9 @@
 
 #include "app/application.h"
 #include "platform/fileops.h"
+#include "platform/tempfolder.h"
 #include "purge/fshow.h"
 #include "purge/purge.h"
-#include "scan/passstate.h"
 #include "settings/settingsstore.h"
 #include "tests/support/fakes.h"
 #include "tests/support/hermetic.h"
@@ -95,11 +95,11 @@ protected:
         // The current folder lies outside the temporary folder unless a case says otherwise.
         ASSERT_EQ(::chdir(driveDir().c_str()), 0);
         app::ZirudaApplication::instance()->setMessageBoxes(&boxes);
-        scan::BatchMode = false;
+        batchMode = false;
         useDrives("C=" + root());
     }
     void TearDown() override {
-        scan::BatchMode = false;
+        batchMode = false;
         app::ZirudaApplication::instance()->setMessageBoxes(nullptr);
         services.reset();
         (void)!::chdir(savedCwd_.c_str());
@@ -140,7 +140,7 @@ protected:
             }
         });
         watcher.start();
-        ::purge::SpeedButton4Click(with, nullptr);
+        ::purge::SpeedButton4Click(with, nullptr, batchMode);
         watcher.stop();
         outcome.boxes.assign(shown.shown.begin() + static_cast<std::ptrdiff_t>(before),
                              shown.shown.end());
@@ -165,6 +165,7 @@ protected:
                 QStringLiteral("Файлов: %1").arg(filesNotDeleted)};
     }
 
+    bool batchMode = false;
     testsupport::ScriptedBoxes boxes;
     testsupport::CountingBeeper beeper;
     testsupport::RecordingShell shell;
@@ -275,9 +276,10 @@ TEST_F(purge, BindMountInsideIsNotEntered) {
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount(outside.c_str(), tmp("mnt").c_str(), nullptr, MS_BIND, nullptr) != 0)
             ::_exit(77);
-        ::purge::PurgeTally tally;
-        ::purge::PurgeFolderFiles(drives, tempPath, tally);
-        ::purge::PurgeSubfolders(drives, tempPath, tally);
+        auto folder = platform::openTempFolder();
+        if (!folder)
+            ::_exit(2);
+        const ::purge::PurgeTally tally = ::purge::purgeFolder(std::move(folder->fd), tempPath);
         struct stat st;
         const bool kept = ::stat((outside + "/keep.txt").c_str(), &st) == 0 &&
                           ::stat(tmp("mnt/keep.txt").c_str(), &st) == 0;
@@ -357,7 +359,7 @@ TEST_F(purge, NoButtonOrEscapeOnTheRealQuestionChangesNothing) {
                     button->click();
         });
         watcher.start();
-        ::purge::SpeedButton4Click(*services, nullptr);
+        ::purge::SpeedButton4Click(*services, nullptr, batchMode);
         watcher.stop();
         EXPECT_TRUE(answered);
         EXPECT_TRUE(testsupport::exists(tmp("a.tmp")));
@@ -370,7 +372,7 @@ TEST_F(purge, BatchModePurgesWithoutQuestionOrSummary) {
     setAlert(true);
     testsupport::writeFile(tmp("sub/a.tmp"), "x");
     testsupport::writeFile(tmp("b.tmp"), "x");
-    scan::BatchMode = true;
+    batchMode = true;
     const Outcome outcome = run();
     EXPECT_TRUE(outcome.boxes.empty());
     EXPECT_FALSE(outcome.summary.has_value());
@@ -393,6 +395,7 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
 class purge_refused : public purge, public ::testing::WithParamInterface<RefusedCase> {
 public:
     void chdirTo(const std::string& path) { ASSERT_EQ(::chdir(path.c_str()), 0); }
+    using purge::batchMode;
     using purge::env;
     using purge::root;
     using purge::tmp;
@@ -405,7 +408,7 @@ TEST_P(purge_refused, ShowsTheSecurityMessageAndDeletesNothing) {
     GetParam().arrange(*this);
     for (const bool batch : {false, true}) {
         SCOPED_TRACE(batch ? "batch" : "interactive");
-        scan::BatchMode = batch;
+        batchMode = batch;
         boxes.answers = {true};
         const Outcome outcome = run();
         ASSERT_EQ(outcome.boxes.size(), 1u);

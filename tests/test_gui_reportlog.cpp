@@ -59,7 +59,6 @@ protected:
         status = std::make_unique<QStatusBar>();
         status->resize(530, 22);
         log = std::make_unique<ReportLog>(*grid, *model, *status);
-        scan::FollowReport = false;
     }
     QStringList lines() const {
         QStringList out;
@@ -122,11 +121,11 @@ TEST_F(ReportLogTest, FollowingMovesToTheLastRowOnlyWhenOn) {
         log->AppendReportLine(QString::number(i));
     log->FollowReportTail();
     EXPECT_FALSE(grid->currentIndex().isValid());
-    scan::FollowReport = true;
+    log->setFollowReport(true);
     log->FollowReportTail();
     EXPECT_EQ(grid->currentIndex().row(), 49);
     EXPECT_TRUE(grid->selectionModel()->isSelected(model->index(49, 0)));
-    scan::FollowReport = false;
+    log->setFollowReport(false);
     log->AppendReportLine(QStringLiteral("50"));
     log->FollowReportTail();
     EXPECT_EQ(grid->currentIndex().row(), 49);

@@ -131,7 +131,8 @@ DeleteStatus deleteEntryAt(int dirFd, const std::string& name, const EntryId& li
     return unlinkUnused(dirFd, name, info->id);
 }
 
-DeleteStatus removeFolderAt(int dirFd, const std::string& name) {
+DeleteStatus removeFolderAt(int dirFd, const std::string& name,
+                            fsutil::CurrentFolders* currentFolders) {
     const auto info = fsutil::statEntry(dirFd, name.c_str());
     if (!info)
         return errno == ENOENT ? DeleteStatus::Gone : DeleteStatus::Failed;
@@ -142,7 +143,8 @@ DeleteStatus removeFolderAt(int dirFd, const std::string& name) {
     if (isMountedOn(dirFd, *info))
         return DeleteStatus::MountPoint;
     // Linux would remove a folder that a process still works in; the original platform refuses.
-    if (fsutil::isCurrentFolderOfAnyProcess(info->id))
+    if (currentFolders ? currentFolders->contains(info->id)
+                       : fsutil::isCurrentFolderOfAnyProcess(info->id))
         return DeleteStatus::Busy;
     return unlinkChecked(dirFd, name, info->id, AT_REMOVEDIR);
 }

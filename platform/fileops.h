@@ -33,9 +33,15 @@ enum class DeleteStatus {
 // no write permission on the file itself), so a file with other hard links keeps its mode.
 DeleteStatus deleteEntryAt(int dirFd, const std::string& name, const EntryId& listed);
 
+namespace fsutil {
+class CurrentFolders;
+}
+
 // RemoveDirectory on the folder `name` of the open folder `dirFd`: an empty folder of this
-// user that is no mount point and no process's current folder.
-DeleteStatus removeFolderAt(int dirFd, const std::string& name);
+// user that is no mount point and no process's current folder (as `currentFolders` saw them
+// lately, or as /proc says now when it is null).
+DeleteStatus removeFolderAt(int dirFd, const std::string& name,
+                            fsutil::CurrentFolders* currentFolders = nullptr);
 
 // SetFileAttributes(path, 0): gives the owner write permission back. Never through a link
 // (on a link it does nothing and answers true) and never through a mount point. Only a file

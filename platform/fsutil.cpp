@@ -300,4 +300,22 @@ bool isCurrentFolderOfAnyProcess(const EntryId& folder) {
     return found;
 }
 
+bool CurrentFolders::contains(const EntryId& folder) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!valid_ || now - taken_ > std::chrono::seconds(1)) {
+        folders_.clear();
+        forEachProcess([&](int procFd, const char* pid) {
+            struct stat st;
+            if (::fstatat(procFd, (std::string(pid) + "/cwd").c_str(), &st, 0) == 0)
+                folders_.emplace_back(st.st_dev, st.st_ino);
+        });
+        taken_ = now;
+        valid_ = true;
+    }
+    for (const auto& [dev, ino] : folders_)
+        if (dev == folder.dev && ino == folder.ino)
+            return true;
+    return false;
+}
+
 } // namespace platform::fsutil

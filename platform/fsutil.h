@@ -7,6 +7,7 @@
 #include "platform/dirsearch.h"
 #include "platform/drives.h"
 
+#include <chrono>
 #include <dirent.h>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform::fsutil {
 
@@ -122,5 +124,19 @@ bool heldOpenByOtherProcess(const EntryId& file);
 
 // True when the folder is the current folder of any running process, this one included.
 bool isCurrentFolderOfAnyProcess(const EntryId& folder);
+
+// The same question for a walk that removes many folders: looking through /proc for each would
+// cost more than the removals, so the answer comes from a look taken at most a second ago. A
+// folder that became someone's current folder within that second is still empty when it goes,
+// so nothing of anyone's is lost.
+class CurrentFolders {
+public:
+    bool contains(const EntryId& folder);
+
+private:
+    std::vector<std::pair<dev_t, ino_t>> folders_;
+    std::chrono::steady_clock::time_point taken_{};
+    bool valid_ = false;
+};
 
 } // namespace platform::fsutil

@@ -42,8 +42,8 @@ private:
     void entering(const std::string&) override {}
     // The removal step of PurgeSubfolders: a folder goes right after its own content.
     void left(int parentFd, const std::string& name) override {
-        if (parentFd >= 0 &&
-            platform::removeFolderAt(parentFd, name) == platform::DeleteStatus::Deleted)
+        if (parentFd >= 0 && platform::removeFolderAt(parentFd, name, &currentFolders_) ==
+                                 platform::DeleteStatus::Deleted)
             ++tally.foldersRemoved;
         else
             ++tally.foldersNotRemoved;
@@ -51,6 +51,7 @@ private:
 
     std::string& path_;
     scan::DeletionRecorder* recorder_;
+    platform::fsutil::CurrentFolders currentFolders_;
 };
 
 } // namespace

@@ -87,6 +87,27 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
+std::map<std::string, std::string> describeTree(const std::string& root) {
+    std::map<std::string, std::string> tree;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        struct stat st;
+        if (::lstat(it->path().c_str(), &st) != 0)
+            continue;
+        std::ostringstream text;
+        text << std::oct << (st.st_mode & 07777) << std::dec << ' ';
+        if (S_ISLNK(st.st_mode))
+            text << "link " << fs::read_symlink(it->path(), ec).string();
+        else if (S_ISDIR(st.st_mode))
+            text << "folder";
+        else
+            text << "file " << readFile(it->path().string());
+        tree[fs::relative(it->path(), root, ec).string()] = text.str();
+    }
+    return tree;
+}
+
 int runUnprivileged(const std::function<int()>& fn) {
     pid_t pid = ::fork();
     if (pid < 0)

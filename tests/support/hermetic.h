@@ -52,6 +52,9 @@ void writeFile(const std::string& path, const std::string& content = "x");
 void makeDirs(const std::string& path);
 bool exists(const std::string& path); // without following a final link
 std::string readFile(const std::string& path);
+// Every entry below `root` with its kind, permission bits and content (a link's target), for
+// checking byte for byte and mode for mode that a tree was left alone.
+std::map<std::string, std::string> describeTree(const std::string& root);
 
 // Runs fn in a forked child that has dropped root (to nobody) when the test runs as root, so
 // that permission bits count; otherwise as this user. Returns fn's result, or -1 when the child

@@ -6,11 +6,16 @@
 
 namespace app {
 
-ZirudaApplication::ZirudaApplication(int& argc, char** argv) : QApplication(argc, argv) {
+ZirudaApplication::ZirudaApplication(int& argc, char** argv, PlatformChoice platform)
+    : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("ziruda"));
     setApplicationDisplayName(ApplicationTitle);
-    setApplicationVersion(QStringLiteral("0.0.3.10"));
+    setApplicationVersion(QStringLiteral(ZIRUDA_VERSION));
     ui::installFontSubstitutes();
+    headless_ = isHeadless(platform, platformName());
+    // The fallback was for this process only: programs started from here choose their own.
+    if (platform.fallbackInstalled)
+        qunsetenv("QT_QPA_PLATFORM");
 }
 
 ZirudaApplication* ZirudaApplication::instance() {

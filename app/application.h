@@ -2,6 +2,7 @@
 // The application object: its title, and the general error handler that shows an error
 // escaping any handler as a plain message, after which the program runs on.
 
+#include "app/headless.h"
 #include "ui/messageboxes.h"
 
 #include <QApplication>
@@ -12,7 +13,10 @@ inline const QString ApplicationTitle = QStringLiteral("Super Trebo 2000");
 
 class ZirudaApplication : public QApplication {
 public:
-    ZirudaApplication(int& argc, char** argv);
+    // `platform`: what choosePlatform decided before this object was made.
+    ZirudaApplication(int& argc, char** argv, PlatformChoice platform = {});
+    // A batch run without a display (see isHeadless): no window can be seen or answered.
+    bool runsHeadless() const { return headless_; }
     // Where the general error handler shows its messages; nullptr means the desktop's boxes.
     void setMessageBoxes(ui::MessageBoxes* boxes) { boxes_ = boxes ? boxes : &desktopBoxes_; }
     static ZirudaApplication* instance();
@@ -21,6 +25,7 @@ public:
 private:
     ui::DesktopMessageBoxes desktopBoxes_;
     ui::MessageBoxes* boxes_ = &desktopBoxes_;
+    bool headless_ = false;
 };
 
 } // namespace app

@@ -1,17 +1,29 @@
-// Program entry: the application with its title, the main window, the message loop.
+// Program entry: "--help" and "--version" first, then the application with its title, the main
+// window and the message loop.
 
 #include "app/application.h"
+#include "app/information.h"
 #include "app/mainform.h"
 #include "ui/desktopservices.h"
+#include "ui/stderrboxes.h"
 
 int main(int argc, char** argv) {
     // The switches are read from the raw command line, before the toolkit takes its own options.
     QStringList parameters;
     for (int i = 1; i < argc; ++i)
         parameters << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<std::string> text = app::informationText(parameters))
+        return app::printInformation(*text);
 
-    app::ZirudaApplication application(argc, argv);
-    ui::DesktopMessageBoxes boxes;
+    const app::PlatformChoice choice = app::choosePlatform(parameters);
+    app::ZirudaApplication application(argc, argv, choice);
+    ui::DesktopMessageBoxes desktopBoxes;
+    ui::StderrMessageBoxes stderrBoxes;
+    ui::MessageBoxes& boxes = application.runsHeadless()
+                                  ? static_cast<ui::MessageBoxes&>(stderrBoxes)
+                                  : static_cast<ui::MessageBoxes&>(desktopBoxes);
+    if (application.runsHeadless())
+        parameters = app::prepareHeadlessRun(parameters, choice, platform::standardError());
     ui::DesktopBeeper beeper;
     ui::DesktopShellOpener shell;
     application.setMessageBoxes(&boxes);

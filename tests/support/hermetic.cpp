@@ -51,6 +51,8 @@ void HermeticTest::SetUp() {
     env_.set("TMPDIR", tmpDir());
     env_.set("ZIRUDA_DRIVES", "C=" + driveDir());
     env_.set("HOME", root_);
+    // Created on demand, as the journal creates it.
+    env_.set("XDG_STATE_HOME", stateDir());
 }
 
 void HermeticTest::TearDown() {

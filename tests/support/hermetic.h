@@ -30,6 +30,7 @@ private:
 //   xdg/         XDG_CONFIG_DIRS, with xdg/autostart/ created
 //   tmp/         TMPDIR
 //   drive/       ZIRUDA_DRIVES maps "C:" here
+//   state/       XDG_STATE_HOME (the deletion journal goes to state/ziruda/)
 class HermeticTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -40,6 +41,7 @@ protected:
     std::string autostartDir() const { return root_ + "/xdg/autostart"; }
     std::string tmpDir() const { return root_ + "/tmp"; }
     std::string driveDir() const { return root_ + "/drive"; }
+    std::string stateDir() const { return root_ + "/state"; }
     ScopedEnv& env() { return env_; }
 
 private:

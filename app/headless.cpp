@@ -1,0 +1,72 @@
+#include "app/headless.h"
+
+#include "app/switches.h"
+
+#include <QByteArrayList>
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+bool isSet(const char* name) {
+    return !qEnvironmentVariableIsEmpty(name);
+}
+
+// Only the program's own notes (a line sink) and the toolkit's critical errors are left.
+void keepCriticalMessages(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
+    if (type != QtCriticalMsg && type != QtFatalMsg)
+        return;
+    const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+PlatformChoice choosePlatform(const QStringList& parameters) {
+    const bool batch = hasBatchSwitch(parameters);
+    if (!batch || isSet("QT_QPA_PLATFORM"))
+        return {batch, false};
+    // The toolkit itself prefers Wayland in a Wayland session and X11 elsewhere.
+    const bool wayland = isSet("WAYLAND_DISPLAY");
+    const bool x11 = isSet("DISPLAY");
+    const bool waylandFirst = wayland && (!x11 || qgetenv("XDG_SESSION_TYPE") == "wayland");
+    QByteArrayList platforms;
+    if (waylandFirst)
+        platforms << "wayland";
+    if (x11)
+        platforms << "xcb";
+    if (wayland && !waylandFirst)
+        platforms << "wayland";
+    platforms << "offscreen";
+    qputenv("QT_QPA_PLATFORM", platforms.join(';'));
+    // Sure to run headless: the toolkit's notes while it starts up are noise already.
+    if (!wayland && !x11)
+        qInstallMessageHandler(keepCriticalMessages);
+    return {true, true};
+}
+
+bool isHeadless(const PlatformChoice& choice, const QString& platformName) {
+    return choice.batch &&
+           (platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal"));
+}
+
+QStringList prepareHeadlessRun(const QStringList& parameters, const PlatformChoice& choice,
+                               const platform::LineSink& notes) {
+    qInstallMessageHandler(keepCriticalMessages);
+    if (choice.fallbackInstalled && (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")))
+        notes("ziruda: the display cannot be opened; the batch run goes on without windows");
+    QStringList kept;
+    for (const QString& parameter : parameters) {
+        if (switchLetter(parameter) == u'?')
+            notes("ziruda: " + parameter.toStdString() +
+                  ": no help window without a display; \"ziruda --help\" prints the usage");
+        else
+            kept << parameter;
+    }
+    return kept;
+}
+
+} // namespace app

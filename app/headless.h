@@ -1,0 +1,38 @@
+#pragma once
+// A batch run without a display goes on without windows instead of aborting: the toolkit falls
+// back to its offscreen platform, and the message boxes become lines on standard error
+// (ui/stderrboxes.h).
+
+#include "platform/linesink.h"
+
+#include <QStringList>
+
+namespace app {
+
+// What was decided before the application object existed.
+struct PlatformChoice {
+    bool batch = false;             // "-E" or "-T" is among the parameters
+    bool fallbackInstalled = false; // QT_QPA_PLATFORM was set here, not by the user
+};
+
+// For a batch run whose user named no platform (QT_QPA_PLATFORM unset or empty), names the
+// platforms to try: the display's own as the toolkit would choose them (Wayland first in a
+// Wayland session, X11 where DISPLAY is set), then "offscreen". With neither DISPLAY nor
+// WAYLAND_DISPLAY only "offscreen" is left, which also spares the output the toolkit's
+// complaints about a missing display, and the toolkit's messages are silenced at once (see
+// prepareHeadlessRun). Must run before the application object exists.
+PlatformChoice choosePlatform(const QStringList& parameters);
+
+// Whether a batch run on `platformName` has no window anyone could see or answer: the
+// offscreen and minimal platforms, whoever chose them.
+bool isHeadless(const PlatformChoice& choice, const QString& platformName);
+
+// Makes a run that has no display fit for unattended use, and returns its parameters:
+// - a display that was set but refused is noted in one line on `notes`;
+// - "-?" is dropped with a line on `notes`, as its window could never be closed;
+// - the toolkit's debug, information and warning messages (a missing runtime folder, window
+//   hints the offscreen platform ignores) are silenced, so that a clean run prints nothing.
+QStringList prepareHeadlessRun(const QStringList& parameters, const PlatformChoice& choice,
+                               const platform::LineSink& notes);
+
+} // namespace app

@@ -1,0 +1,312 @@
+// Runs without a display: the message boxes as lines on standard error, "--help" and
+// "--version", and the batch switches as real processes with no display at all, with one that
+// refuses, and with a real one.
+
+#include "settings/settingsstore.h"
+#include "tests/support/fakes.h"
+#include "tests/support/hermetic.h"
+#include "ui/stderrboxes.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Suite names in lower case, as the test runner selects them.
+TEST(stderrboxes, EachBoxIsOneLineAndEveryQuestionIsAnsweredNo) {
+    enum Kind { Message, Warning, Information };
+    struct Row {
+        const char* name;
+        Kind kind;
+        QString text;
+        std::string line;
+    };
+    const std::vector<Row> rows = {
+        {"a message with a line break", Message,
+         QStringLiteral(
+             "***** ОШИБКА БЕЗОПАСНОСТИ!!! *****\n\rНе найден каталог временных файлов!"),
+         "ziruda: ***** ОШИБКА БЕЗОПАСНОСТИ!!! ***** Не найден каталог временных файлов!"},
+        {"the deletion question keeps the spaces of its path", Warning,
+         QStringLiteral("Вы хотите удалить файл\n\r\"C:\\два  пробела.bak\"?"),
+         "ziruda: Вы хотите удалить файл \"C:\\два  пробела.bak\"? — Нет: файл остаётся"},
+        {"a centred question with empty lines", Information,
+         QStringLiteral("          ВНИМАНИЕ!\n\r\n\rПапка будет очищена!\n\r\n\r     Продолжить?"),
+         "ziruda: ВНИМАНИЕ! Папка будет очищена! Продолжить? — Нет"},
+        {"a stray line feed or carriage return", Message, QStringLiteral("a\nb\rc"),
+         "ziruda: a b c"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> lines;
+        ui::StderrMessageBoxes boxes([&](std::string_view line) { lines.emplace_back(line); });
+        switch (row.kind) {
+        case Message:
+            boxes.message(row.text);
+            break;
+        case Warning:
+            EXPECT_FALSE(boxes.warningQuestion(row.text));
+            break;
+        case Information:
+            EXPECT_FALSE(boxes.informationQuestion(row.text));
+            break;
+        }
+        EXPECT_EQ(lines, std::vector<std::string>{row.line});
+    }
+}
+
+#ifdef ZIRUDA_BINARY
+
+struct Finished {
+    bool ended = false; // by itself, within the time allowed
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+class HeadlessTest : public testsupport::HermeticTest {
+protected:
+    void SetUp() override {
+        HermeticTest::SetUp();
+        makeFiles();
+    }
+
+    // Junk and a keeper on drive C:, and a file in the temporary folder, which lies outside
+    // every drive.
+    void makeFiles() {
+        testsupport::writeFile(junk());
+        testsupport::writeFile(driveDir() + "/B.TMP");
+        testsupport::writeFile(keeper());
+        testsupport::writeFile(tempFile());
+    }
+    std::string junk() const { return driveDir() + "/sub/a.bak"; }
+    std::string keeper() const { return driveDir() + "/keep.txt"; }
+    std::string tempFile() const { return tmpDir() + "/job/x.dat"; }
+    bool junkGone() const {
+        return !testsupport::exists(junk()) && !testsupport::exists(driveDir() + "/B.TMP");
+    }
+
+    static void setValue(const char* name, bool on) {
+        settings::Settings store;
+        store.writeBool("", name, on);
+    }
+
+    // This test's hermetic environment without any display or chosen platform.
+    static QProcessEnvironment noDisplay() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+            environment.remove(QLatin1String(name));
+        return environment;
+    }
+
+    static Finished runProgram(const QStringList& arguments,
+                               const QProcessEnvironment& environment = noDisplay()) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ZIRUDA_BINARY), arguments);
+        Finished result;
+        if (!program.waitForStarted())
+            return result;
+        result.ended = program.waitForFinished(60000);
+        if (!result.ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        result.status = program.exitStatus();
+        result.code = program.exitCode();
+        result.out = program.readAllStandardOutput().toStdString();
+        result.err = program.readAllStandardError().toStdString();
+        return result;
+    }
+
+    static std::vector<std::string> lines(const std::string& text) {
+        std::vector<std::string> out;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            out.push_back(text.substr(start, end - start));
+        if (start < text.size())
+            out.push_back(text.substr(start));
+        return out;
+    }
+};
+
+using headless = HeadlessTest;
+
+TEST_F(headless, HelpAndVersionAnswerOnStandardOutputWithoutADisplay) {
+    setValue("C:", true);
+    const std::string version = "ziruda 0.0.3.10\n";
+    struct Row {
+        const char* name;
+        QStringList arguments;
+        bool help;
+    };
+    const std::vector<Row> rows = {
+        {"--version", {"--version"}, false},
+        {"--help", {"--help"}, true},
+        {"before any switch runs", {"-E", "--version"}, false},
+        {"the first of the two", {"--help", "--version"}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Finished run = runProgram(row.arguments);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, QProcess::NormalExit);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_FALSE(junkGone());
+        if (!row.help) {
+            EXPECT_EQ(run.out, version);
+            continue;
+        }
+        for (const std::string& part :
+             {std::string("Usage: ziruda"), std::string("  -?  "), std::string("  -E  "),
+              std::string("  -T  "), std::string("  0  the job ran and nothing failed"),
+              std::string("  1  the job ran, but some file or folder could not be deleted"),
+              std::string("  2  the job could not run at all"), std::string("ZIRUDA_DRIVES"),
+              std::string("TMPDIR"), std::string("XDG_CONFIG_HOME"), std::string("XDG_STATE_HOME"),
+              stateDir() + "/ziruda/journal.tsv"})
+            EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
+    }
+}
+
+// An X display number that nothing serves.
+std::string deadDisplay() {
+    for (int number = 4000;; ++number)
+        if (!testsupport::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+            return ":" + std::to_string(number);
+}
+
+TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
+    const std::string securityLine =
+        "ziruda: ***** ОШИБКА БЕЗОПАСНОСТИ!!! ***** Не найден каталог временных файлов!";
+    const std::string keptLine = "? — Нет: файл остаётся";
+    enum Display { None, Refused, OffscreenByUser };
+    struct Row {
+        const char* name;
+        QStringList arguments;
+        Display display;
+        bool confirmEach;
+        bool cleans;
+        std::vector<std::string> errorLines; // exactly these, in any order; empty: none at all
+        bool anyMoreErrorLines;              // the toolkit's own complaints may come first
+    };
+    const std::vector<Row> rows = {
+        {"-E cleans and says nothing", {"-E"}, None, false, true, {}, false},
+        {"-E with ConfirmEach keeps every file",
+         {"-E"},
+         None,
+         true,
+         false,
+         {"ziruda: Вы хотите удалить файл \"C:\\B.TMP\"" + keptLine,
+          "ziruda: Вы хотите удалить файл \"C:\\sub\\a.bak\"" + keptLine},
+         false},
+        {"-? -E: no help window, then the pass",
+         {"-?", "/e"},
+         None,
+         false,
+         true,
+         {"ziruda: -?: no help window without a display; \"ziruda --help\" prints the usage"},
+         false},
+        {"-T with the temporary folder outside every drive",
+         {"-T"},
+         None,
+         false,
+         false,
+         {securityLine},
+         false},
+        {"-E on a display that refuses",
+         {"-E"},
+         Refused,
+         false,
+         true,
+         {"ziruda: the display cannot be opened; the batch run goes on without windows"},
+         true},
+        {"-T on the offscreen platform chosen by the user",
+         {"-T"},
+         OffscreenByUser,
+         false,
+         false,
+         {securityLine},
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        makeFiles();
+        setValue("C:", true);
+        setValue("ConfirmEach", row.confirmEach);
+        QProcessEnvironment environment = noDisplay();
+        if (row.display == Refused)
+            environment.insert("DISPLAY", QString::fromStdString(deadDisplay()));
+        if (row.display == OffscreenByUser)
+            environment.insert("QT_QPA_PLATFORM", "offscreen");
+
+        const Finished run = runProgram(row.arguments, environment);
+        ASSERT_TRUE(run.ended) << "the program waited for an answer nobody can give";
+        EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
+        // Runs that could not do their job end with their own status (2) once the engine
+        // reports it; until then they must at least end by themselves without aborting.
+        if (row.cleans || row.confirmEach)
+            EXPECT_EQ(run.code, 0) << run.err;
+        else
+            EXPECT_NE(run.code, 134) << run.err;
+        EXPECT_EQ(junkGone(), row.cleans);
+        EXPECT_TRUE(testsupport::exists(keeper()));
+        EXPECT_TRUE(testsupport::exists(tempFile()));
+
+        std::vector<std::string> errorLines = lines(run.err);
+        if (row.anyMoreErrorLines) {
+            std::erase_if(errorLines,
+                          [](const std::string& line) { return line.rfind("ziruda: ", 0) != 0; });
+        }
+        std::sort(errorLines.begin(), errorLines.end());
+        std::vector<std::string> expected = row.errorLines;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(errorLines, expected) << run.err;
+    }
+}
+
+// With a display a batch run shows its boxes as it always did: the message that no drive is
+// checked waits in a window, and nothing goes to standard error.
+TEST_F(headless, ADisplayKeepsTheUsualBoxes) {
+    const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (server.isEmpty())
+        GTEST_SKIP() << "no Xvfb to stand for a display";
+    QProcess display;
+    display.start(server, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+    ASSERT_TRUE(display.waitForStarted());
+    QByteArray number;
+    QElapsedTimer clock;
+    clock.start();
+    while (!number.endsWith('\n') && clock.elapsed() < 30000 && display.waitForReadyRead(1000))
+        number += display.readAllStandardOutput();
+    ASSERT_TRUE(number.endsWith('\n')) << "Xvfb did not say its display";
+
+    setValue("C:", false);
+    QProcess program;
+    QProcessEnvironment environment = noDisplay();
+    environment.insert("DISPLAY", QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZIRUDA_BINARY), {"-E"});
+    ASSERT_TRUE(program.waitForStarted());
+    const bool ended = program.waitForFinished(3000);
+    const std::string err = program.readAllStandardError().toStdString();
+    program.kill();
+    program.waitForFinished();
+    display.terminate();
+    if (!display.waitForFinished(10000))
+        display.kill();
+    EXPECT_FALSE(ended) << "the message box should be waiting for its OK\n" << err;
+    EXPECT_EQ(err.find("ziruda: "), std::string::npos) << err;
+    EXPECT_FALSE(junkGone());
+}
+
+#endif
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/information.h"
 #include "app/mainform.h"
+#include "app/signalcloser.h"
 #include "ui/desktopservices.h"
 #include "ui/stderrboxes.h"
 
@@ -27,9 +28,13 @@ int main(int argc, char** argv) {
     ui::DesktopBeeper beeper;
     ui::DesktopShellOpener shell;
     application.setMessageBoxes(&boxes);
-    ui::Services services{boxes, beeper, shell, platform::DriveMap::load(), parameters};
+    platform::Journal journal;
+    ui::Services services{boxes, beeper, shell, platform::DriveMap::load(), parameters, &journal};
     app::TForm1 form(services);
+    // A logout ends a logon batch run with SIGTERM: the window closes as on Exit.
+    const app::SignalCloser closer(form);
     form.show();
     form.activateWindow();
-    return application.exec();
+    const int status = application.exec();
+    return status != 0 ? status : form.batchExitStatus();
 }

@@ -1,6 +1,8 @@
 #include "app/mainform.h"
 
+#include "app/switches.h"
 #include "purge/purge.h"
+#include "scan/journalrecorder.h"
 #include "scan/reportmodel.h"
 #include "settings/optionform.h"
 #include "settings/settingsstore.h"
@@ -25,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <optional>
 
 namespace app {
 
@@ -223,6 +226,7 @@ void TForm1::runGuarded(void (TForm1::*handler)()) {
     try {
         (this->*handler)();
     } catch (const std::exception& error) {
+        settingsFailedAtCreate_ = true;
         services_.boxes.message(QString::fromUtf8(error.what()));
     }
 }
@@ -267,17 +271,33 @@ void TForm1::showEvent(QShowEvent* event) {
     });
 }
 
+void TForm1::restoreDriveMarks() {
+    settings::Settings store;
+    // Restoring the marks is not a toggle by the user: nothing is written back.
+    const QSignalBlocker quiet(CheckListBox1);
+    for (int row = 0; row < CheckListBox1->count(); ++row) {
+        QListWidgetItem* item = CheckListBox1->item(row);
+        const bool checked = store.readBool("", item->text().toStdString(), false);
+        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
 void TForm1::FormActivate() {
     activated_ = true;
-    {
-        settings::Settings store;
-        // Restoring the marks is not a toggle by the user: nothing is written back.
-        const QSignalBlocker quiet(CheckListBox1);
-        for (int row = 0; row < CheckListBox1->count(); ++row) {
-            QListWidgetItem* item = CheckListBox1->item(row);
-            const bool checked = store.readBool("", item->text().toStdString(), false);
-            item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    const bool batch = app::hasBatchSwitch(services_.parameters);
+    try {
+        restoreDriveMarks();
+    } catch (const std::exception& error) {
+        // A batch run whose settings cannot be read cannot do its job: it ends at once and
+        // says so in its exit status (its message was shown when the window was made).
+        if (!batch || !settingsFailedAtCreate_)
+            services_.boxes.message(QString::fromUtf8(error.what()));
+        if (batch) {
+            batchExitStatus_ = 2;
+            QMetaObject::invokeMethod(
+                this, [this] { close(); }, Qt::QueuedConnection);
         }
+        return;
     }
     CheckListBox1->viewport()->update();
     runSwitches();
@@ -353,7 +373,7 @@ void TForm1::runBatchClean() {
 void TForm1::runBatchPurge() {
     BatchMode = true;
     showMinimized();
-    const purge::PurgeOutcome outcome = purge::SpeedButton4Click(services_, this, BatchMode);
+    const purge::PurgeOutcome outcome = purgeTempFolder();
     if (outcome.end == purge::PurgeOutcome::End::Refused)
         batchExitStatus_ = std::max(batchExitStatus_, 2);
     else if (outcome.tally.filesNotDeleted > 0 || outcome.tally.foldersNotRemoved > 0)
@@ -391,9 +411,16 @@ void TForm1::startPass(int killMode) {
     // of this pass.
     report_->ClearReport();
     SetBusyState();
-    pass_ = std::make_unique<scan::RunningPass>(
-        scan::PassMode{killMode, BatchMode}, Pass, *this,
-        scan::PassContext{services_.drives, services_.boxes, services_.beeper});
+    std::unique_ptr<scan::DeletionRecorder> recorder;
+    if (killMode == 1 && services_.journal)
+        recorder = std::make_unique<scan::JournalRecorder>(
+            *services_.journal,
+            BatchMode ? platform::JournalJob::CleanBatch : platform::JournalJob::CleanInteractive,
+            services_.drives);
+    pass_ = std::make_unique<scan::RunningPass>(scan::PassMode{killMode, BatchMode}, Pass, *this,
+                                                scan::PassContext{services_.drives, services_.boxes,
+                                                                  services_.beeper,
+                                                                  std::move(recorder)});
     connect(pass_.get(), &scan::RunningPass::passEnded, this, [this](bool stopped) {
         if (!stopped)
             SetIdleState();
@@ -416,8 +443,18 @@ void TForm1::SpeedButton2Click() {
     N3Click();
 }
 
+purge::PurgeOutcome TForm1::purgeTempFolder() {
+    std::optional<scan::JournalRecorder> recorder;
+    if (services_.journal)
+        recorder.emplace(*services_.journal,
+                         BatchMode ? platform::JournalJob::PurgeBatch
+                                   : platform::JournalJob::PurgeInteractive,
+                         services_.drives);
+    return purge::SpeedButton4Click(services_, this, BatchMode, recorder ? &*recorder : nullptr);
+}
+
 void TForm1::SpeedButton4Click() {
-    purge::SpeedButton4Click(services_, this, BatchMode);
+    purgeTempFolder();
 }
 
 void TForm1::SpeedButton11Click() {

@@ -2,6 +2,7 @@
 // The main window: toolbar, menu, drive list, report grid and status line, and the wiring of
 // every command of the program.
 
+#include "purge/purge.h"
 #include "scan/passstate.h"
 #include "scan/passview.h"
 #include "scan/passwindow.h"
@@ -91,12 +92,15 @@ private:
     // outside an event (window creation).
     void runGuarded(void (TForm1::*handler)());
     void startPass(int killMode);
+    void restoreDriveMarks();
     // The switch loop of the command line; parameters that are no switch are passed over.
     void runSwitches();
     // "-E": a cleaning pass over the checked drives, waited for.
     void runBatchClean();
     // "-T": the purge command in batch mode.
     void runBatchPurge();
+    // The purge command, recorded in the journal.
+    purge::PurgeOutcome purgeTempFolder();
 
     ui::Services& services_;
     bool activated_ = false;
@@ -127,6 +131,7 @@ private:
     scan::PassState Pass;
     std::unique_ptr<scan::RunningPass> pass_;
     int batchExitStatus_ = 0;
+    bool settingsFailedAtCreate_ = false;
 };
 
 } // namespace app

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 namespace ui {
 class MessageBoxes;
@@ -55,7 +56,7 @@ struct PassContext {
     platform::DriveMap drives;
     ui::MessageBoxes& boxes;
     platform::Beeper& beeper;
-    DeletionRecorder* recorder = nullptr;
+    std::unique_ptr<DeletionRecorder> recorder; // none for a search
 };
 
 // One running pass, owned by the window. It starts at once; destroying it stops the pass and

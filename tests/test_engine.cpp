@@ -286,8 +286,9 @@ TEST_F(Engine, SwapsDuringAPassLeadNowhereOutside) {
         // The walk went on in the real tree, which now lies where it was moved, or never
         // entered what was moved before it got there.
         for (const auto& entry : fs::recursive_directory_iterator(root() + "/moved")) {
-            if (entry.is_regular_file())
+            if (entry.is_regular_file()) {
                 EXPECT_FALSE(row.walkedOn) << entry.path() << " was left";
+            }
         }
     }
 }

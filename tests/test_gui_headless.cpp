@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -196,9 +197,10 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
         bool cleans;
         std::vector<std::string> errorLines; // exactly these, in any order; empty: none at all
         bool anyMoreErrorLines;              // the toolkit's own complaints may come first
+        int code;
     };
     const std::vector<Row> rows = {
-        {"-E cleans and says nothing", {"-E"}, None, false, true, {}, false},
+        {"-E cleans and says nothing", {"-E"}, None, false, true, {}, false, 0},
         {"-E with ConfirmEach keeps every file",
          {"-E"},
          None,
@@ -206,35 +208,40 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
          false,
          {"ziruda: Вы хотите удалить файл \"C:\\B.TMP\"" + keptLine,
           "ziruda: Вы хотите удалить файл \"C:\\sub\\a.bak\"" + keptLine},
-         false},
+         false,
+         0},
         {"-? -E: no help window, then the pass",
          {"-?", "/e"},
          None,
          false,
          true,
          {"ziruda: -?: no help window without a display; \"ziruda --help\" prints the usage"},
-         false},
+         false,
+         0},
         {"-T with the temporary folder outside every drive",
          {"-T"},
          None,
          false,
          false,
          {securityLine},
-         false},
+         false,
+         2},
         {"-E on a display that refuses",
          {"-E"},
          Refused,
          false,
          true,
          {"ziruda: the display cannot be opened; the batch run goes on without windows"},
-         true},
+         true,
+         0},
         {"-T on the offscreen platform chosen by the user",
          {"-T"},
          OffscreenByUser,
          false,
          false,
          {securityLine},
-         true},
+         true,
+         2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -250,12 +257,7 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
         const Finished run = runProgram(row.arguments, environment);
         ASSERT_TRUE(run.ended) << "the program waited for an answer nobody can give";
         EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
-        // Runs that could not do their job end with their own status (2) once the engine
-        // reports it; until then they must at least end by themselves without aborting.
-        if (row.cleans || row.confirmEach)
-            EXPECT_EQ(run.code, 0) << run.err;
-        else
-            EXPECT_NE(run.code, 134) << run.err;
+        EXPECT_EQ(run.code, row.code) << run.err;
         EXPECT_EQ(junkGone(), row.cleans);
         EXPECT_TRUE(testsupport::exists(keeper()));
         EXPECT_TRUE(testsupport::exists(tempFile()));
@@ -269,6 +271,96 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
         std::vector<std::string> expected = row.errorLines;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(errorLines, expected) << run.err;
+    }
+}
+
+std::vector<std::string> journalLines(const std::string& folder) {
+    std::vector<std::string> out;
+    const std::string text = testsupport::readFile(folder + "/ziruda/journal.tsv");
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        out.push_back(text.substr(start, end - start));
+    return out;
+}
+
+// What a script reads of a batch run: its exit status, standard error and the journal.
+TEST_F(headless, TheExitStatusAndTheJournalTellWhatHappened) {
+    // The temporary folder lies on drive D: here, so that the purge may run.
+    const std::string drives = "C=" + driveDir() + ";D=" + root();
+    QProcessEnvironment environment = noDisplay();
+    environment.insert("ZIRUDA_DRIVES", QString::fromStdString(drives));
+    setValue("C:", true);
+
+    {
+        SCOPED_TRACE("a file in use among the junk");
+        testsupport::HeldOpenFile holder(junk());
+        ASSERT_TRUE(holder.held());
+        const Finished run = runProgram({"-E"}, environment);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.code, 1) << run.err;
+        EXPECT_TRUE(testsupport::exists(junk()));
+        EXPECT_FALSE(testsupport::exists(driveDir() + "/B.TMP"));
+        const auto journal = journalLines(stateDir());
+        ASSERT_EQ(journal.size(), 2u);
+        const auto has = [&](const std::string& part) {
+            return std::any_of(journal.begin(), journal.end(), [&](const std::string& line) {
+                return line.find(part) != std::string::npos;
+            });
+        };
+        EXPECT_TRUE(has("\tclean-batch\tdeleted\t1\tC:\\B.TMP\t" + driveDir() + "/B.TMP"));
+        EXPECT_TRUE(has("\tclean-batch\tin-use\t1\tC:\\sub\\a.bak\t" + driveDir() + "/sub/a.bak"));
+    }
+    {
+        SCOPED_TRACE("a purge with a file in use");
+        testsupport::HeldOpenFile holder(tempFile());
+        testsupport::writeFile(tmpDir() + "/gone.tmp", "abc");
+        const Finished run = runProgram({"-T"}, environment);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.code, 1) << run.err;
+        EXPECT_TRUE(testsupport::exists(tempFile()));
+        EXPECT_FALSE(testsupport::exists(tmpDir() + "/gone.tmp"));
+        const auto journal = journalLines(stateDir());
+        ASSERT_EQ(journal.size(), 4u);
+        const std::string both = journal[2] + "\n" + journal[3];
+        EXPECT_NE(both.find("\tpurge-batch\tdeleted\t3\tD:\\tmp\\gone.tmp\t"), std::string::npos)
+            << both;
+        EXPECT_NE(both.find("\tpurge-batch\tin-use\t1\tD:\\tmp\\job\\x.dat\t"), std::string::npos)
+            << both;
+    }
+    struct Row {
+        const char* name;
+        std::function<void()> arrange;
+        std::string errorPart;
+    };
+    const std::string hive = configDir() + "/ziruda/registry.db";
+    const std::vector<Row> rows = {
+        {"no masks",
+         [] {
+             settings::Settings store;
+             settings::writeMaskList(store, {});
+         },
+         "Что мне искать, какие файлы?"},
+        {"no drive checked",
+         [] {
+             settings::Settings store;
+             settings::writeMaskList(store, {{"*.bak", true}});
+             setValue("C:", false);
+         },
+         "И что же я должен проверять?"},
+        {"a damaged hive", [&] { testsupport::writeFile(hive, std::string(4096, '\x5a')); },
+         "ziruda: "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        makeFiles();
+        row.arrange();
+        const std::string hiveBefore = testsupport::readFile(hive);
+        const Finished run = runProgram({"-E"}, environment);
+        ASSERT_TRUE(run.ended) << "the program waited for an answer nobody can give";
+        EXPECT_EQ(run.code, 2) << run.err;
+        EXPECT_NE(run.err.find(row.errorPart), std::string::npos) << run.err;
+        EXPECT_FALSE(junkGone());
+        EXPECT_EQ(testsupport::readFile(hive), hiveBefore);
     }
 }
 

@@ -21,44 +21,7 @@ using testsupport::ShownBox;
 
 namespace {
 
-// A process of its own that holds a file open until it is let go.
-class FileHolder {
-public:
-    explicit FileHolder(const std::string& path) {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release[1]); // or the read below never sees the end
-            const int fd = ::open(path.c_str(), O_RDONLY);
-            char c = fd >= 0 ? 'y' : 'n';
-            (void)!::write(ready[1], &c, 1);
-            (void)!::read(release[0], &c, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        release_ = release[1];
-        char c = 0;
-        (void)!::read(ready[0], &c, 1);
-        ::close(ready[0]);
-        holding_ = c == 'y';
-    }
-    ~FileHolder() {
-        if (release_ >= 0)
-            ::close(release_);
-        if (pid_ > 0)
-            ::waitpid(pid_, nullptr, 0);
-    }
-    bool holding() const { return holding_; }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool holding_ = false;
-};
+using FileHolder = testsupport::HeldOpenFile;
 
 class PassTest : public testsupport::HermeticTest {
 protected:
@@ -217,7 +180,7 @@ TEST_F(PassTest, AFileMatchingTwoMasksIsHandledOncePerMask) {
 
     {
         FileHolder holder(drive("C") + "/a.bak");
-        ASSERT_TRUE(holder.holding());
+        ASSERT_TRUE(holder.held());
         EXPECT_EQ(run(1).mid(0, 2),
                   (QStringList{"Ошибка удаления: C:\\a.bak", "Ошибка удаления: C:\\a.bak"}));
         EXPECT_EQ(lines().at(4), "             Убрал:  0 мешков мусора.  Размер: 0 Kb");

@@ -38,46 +38,7 @@ using testsupport::ShownBox;
 
 namespace {
 
-// A file held open by another process until the object goes.
-class HeldOpenFile {
-public:
-    explicit HeldOpenFile(const std::string& path) {
-        int ready[2];
-        int release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release[1]); // so that the parent's close reaches us as end of file
-            const int fd = ::open(path.c_str(), O_RDONLY);
-            char byte = fd >= 0 ? 'y' : 'n';
-            (void)!::write(ready[1], &byte, 1);
-            (void)!::read(release[0], &byte, 1); // until told
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        release_ = release[1];
-        char byte = 0;
-        held_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1 && byte == 'y';
-        ::close(ready[0]);
-    }
-    ~HeldOpenFile() {
-        if (release_ >= 0)
-            ::close(release_);
-        if (pid_ > 0)
-            ::waitpid(pid_, nullptr, 0);
-    }
-    HeldOpenFile(const HeldOpenFile&) = delete;
-    HeldOpenFile& operator=(const HeldOpenFile&) = delete;
-    bool held() const { return held_; }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool held_ = false;
-};
+using testsupport::HeldOpenFile;
 
 // What one run of the command showed.
 struct Outcome {

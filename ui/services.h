@@ -3,6 +3,7 @@
 // their own message boxes, beeper, shell, drive map and command line.
 
 #include "platform/drives.h"
+#include "platform/journal.h"
 #include "platform/services.h"
 #include "ui/messageboxes.h"
 
@@ -16,6 +17,8 @@ struct Services {
     platform::ShellOpener& shell;
     platform::DriveMap drives;
     QStringList parameters; // the command line without the program name
+    // Where cleaning passes and purges record what they deleted and kept; none when null.
+    platform::Journal* journal = nullptr;
 };
 
 } // namespace ui

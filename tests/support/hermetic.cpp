@@ -1,6 +1,7 @@
 #include "tests/support/hermetic.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -108,6 +109,36 @@ std::map<std::string, std::string> describeTree(const std::string& root) {
         tree[fs::relative(it->path(), root, ec).string()] = text.str();
     }
     return tree;
+}
+
+HeldOpenFile::HeldOpenFile(const std::string& path) {
+    int ready[2];
+    int release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0)
+        return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::close(ready[0]);
+        ::close(release[1]); // so that the parent's close reaches us as end of file
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        char byte = fd >= 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &byte, 1);
+        (void)!::read(release[0], &byte, 1); // until told
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char byte = 0;
+    held_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1 && byte == 'y';
+    ::close(ready[0]);
+}
+
+HeldOpenFile::~HeldOpenFile() {
+    if (release_ >= 0)
+        ::close(release_);
+    if (pid_ > 0)
+        ::waitpid(pid_, nullptr, 0);
 }
 
 int runUnprivileged(const std::function<int()>& fn) {

@@ -58,6 +58,22 @@ std::string readFile(const std::string& path);
 // checking byte for byte and mode for mode that a tree was left alone.
 std::map<std::string, std::string> describeTree(const std::string& root);
 
+// A file held open by a process of its own until the object goes, as a running program holds
+// a file it works on.
+class HeldOpenFile {
+public:
+    explicit HeldOpenFile(const std::string& path);
+    ~HeldOpenFile();
+    HeldOpenFile(const HeldOpenFile&) = delete;
+    HeldOpenFile& operator=(const HeldOpenFile&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int pid_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
 // Runs fn in a forked child that has dropped root (to nobody) when the test runs as root, so
 // that permission bits count; otherwise as this user. Returns fn's result, or -1 when the child
 // crashed or could not be started. Only async-signal-safe-ish work belongs in fn: no gtest

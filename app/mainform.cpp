@@ -417,10 +417,10 @@ void TForm1::startPass(int killMode) {
             *services_.journal,
             BatchMode ? platform::JournalJob::CleanBatch : platform::JournalJob::CleanInteractive,
             services_.drives);
-    pass_ = std::make_unique<scan::RunningPass>(scan::PassMode{killMode, BatchMode}, Pass, *this,
-                                                scan::PassContext{services_.drives, services_.boxes,
-                                                                  services_.beeper,
-                                                                  std::move(recorder)});
+    pass_ = std::make_unique<scan::RunningPass>(
+        scan::PassMode{killMode, BatchMode}, Pass, *this,
+        scan::PassContext{services_.drives, services_.boxes, services_.beeper, std::move(recorder),
+                          passFolderSeam_});
     connect(pass_.get(), &scan::RunningPass::passEnded, this, [this](bool stopped) {
         if (!stopped)
             SetIdleState();

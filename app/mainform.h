@@ -71,6 +71,8 @@ public:
     // Set by the batch switches: passes and the purge run without report and questions.
     void setBatchMode(bool on) { BatchMode = on; }
     bool batchMode() const { return BatchMode; }
+    // A test seam: runs on a pass's worker as each subfolder is about to be read.
+    void setPassFolderSeam(std::function<void()> seam) { passFolderSeam_ = std::move(seam); }
     // What a batch run ended with: 0 when its job ran and nothing failed, 1 when something
     // could not be deleted or removed, 2 when the job could not run at all.
     int batchExitStatus() const { return batchExitStatus_; }
@@ -132,6 +134,7 @@ private:
     std::unique_ptr<scan::RunningPass> pass_;
     int batchExitStatus_ = 0;
     bool settingsFailedAtCreate_ = false;
+    std::function<void()> passFolderSeam_;
 };
 
 } // namespace app

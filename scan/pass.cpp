@@ -68,9 +68,10 @@ QStringList stopBanner() {
 }
 
 PassEngine::PassEngine(PassMode mode, PassState& state, const platform::DriveMap& drives,
-                       PassEvents& events, PassControl& control, DeletionRecorder* recorder)
+                       PassEvents& events, PassControl& control, DeletionRecorder* recorder,
+                       std::function<void()> beforeFolderRead)
     : mode_(mode), state_(state), drives_(drives), events_(events), control_(control),
-      recorder_(recorder) {}
+      recorder_(recorder), beforeFolderRead_(std::move(beforeFolderRead)) {}
 
 PassResult PassEngine::RunPass() {
     try {
@@ -119,7 +120,7 @@ PassResult PassEngine::run() {
     int64_t passFoundTotal = 0;
     state.TotalBytes = 0;
     events_.drivesLocked(true);
-    Walker walker(drives_, mode_, state, events_, control_, recorder_);
+    Walker walker(drives_, mode_, state, events_, control_, recorder_, beforeFolderRead_);
     for (const QChar letter : letters) {
         control_.checkpoint();
         state.CurrentDrive = static_cast<char>(letter.unicode());

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <functional>
 
 namespace scan {
 
@@ -32,8 +33,10 @@ inline const QString StopQuestion = QStringLiteral("Вы хотите остан
 // totals. It runs on whatever thread calls RunPass and tells everything through `events`.
 class PassEngine {
 public:
+    // `beforeFolderRead` is a test seam that runs as each subfolder is about to be read.
     PassEngine(PassMode mode, PassState& state, const platform::DriveMap& drives,
-               PassEvents& events, PassControl& control, DeletionRecorder* recorder = nullptr);
+               PassEvents& events, PassControl& control, DeletionRecorder* recorder = nullptr,
+               std::function<void()> beforeFolderRead = {});
 
     // A stop, a settings error or an unexpected failure ends the pass without a word.
     PassResult RunPass();
@@ -47,6 +50,7 @@ private:
     PassEvents& events_;
     PassControl& control_;
     DeletionRecorder* recorder_;
+    std::function<void()> beforeFolderRead_;
 };
 
 // The worker thread of one pass; it only runs the pass. Its owner waits for it.

@@ -103,7 +103,8 @@ RunningPass::RunningPass(PassMode mode, PassState& state, PassView& view, PassCo
                          QObject* parent)
     : QObject(parent), context_(std::move(context)),
       events_(gate_, view, context_.boxes, context_.beeper),
-      engine_(mode, state, context_.drives, events_, gate_, context_.recorder.get()),
+      engine_(mode, state, context_.drives, events_, gate_, context_.recorder.get(),
+              context_.beforeFolderRead),
       thread_(engine_) {
     connect(&thread_, &TMyThread::workerDone, this, &RunningPass::workerFinished,
             Qt::QueuedConnection);
@@ -119,6 +120,7 @@ void RunningPass::stopAndWait() {
     gate_.stop();
     // After a stop the worker never waits for this thread, so waiting here cannot deadlock.
     thread_.wait();
+    finished_ = true;
 }
 
 void RunningPass::workerFinished() {

@@ -57,6 +57,7 @@ struct PassContext {
     ui::MessageBoxes& boxes;
     platform::Beeper& beeper;
     std::unique_ptr<DeletionRecorder> recorder; // none for a search
+    std::function<void()> beforeFolderRead;     // a test seam on the worker
 };
 
 // One running pass, owned by the window. It starts at once; destroying it stops the pass and
@@ -69,6 +70,7 @@ public:
     ~RunningPass() override;
 
     PassGate& gate() { return gate_; }
+    // The worker has ended.
     bool finished() const { return finished_; }
     // Valid once finished.
     PassResult result() const { return thread_.result(); }

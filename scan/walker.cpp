@@ -13,9 +13,10 @@ constexpr auto kFolderInterval = std::chrono::milliseconds(15);
 } // namespace
 
 Walker::Walker(const platform::DriveMap& drives, PassMode mode, PassState& state,
-               PassEvents& events, PassControl& control, DeletionRecorder* recorder)
+               PassEvents& events, PassControl& control, DeletionRecorder* recorder,
+               std::function<void()> beforeFolderRead)
     : drives_(drives), mode_(mode), state_(state), events_(events), control_(control),
-      recorder_(recorder) {}
+      recorder_(recorder), beforeFolderRead_(std::move(beforeFolderRead)) {}
 
 void Walker::Process() {
     state_.CurrentDir += '\\';
@@ -48,6 +49,8 @@ void Walker::entering(const std::string& path) {
     control_.checkpoint();
     (void)path; // CurrentDir, which the walk keeps
     ++state_.DirCount;
+    if (beforeFolderRead_)
+        beforeFolderRead_();
     if (mode_.BatchMode)
         return;
     folderPending_ = true;

@@ -10,6 +10,7 @@
 #include "scan/treewalk.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace scan {
@@ -17,7 +18,8 @@ namespace scan {
 class Walker : private TreeWalk::Visitor {
 public:
     Walker(const platform::DriveMap& drives, PassMode mode, PassState& state, PassEvents& events,
-           PassControl& control, DeletionRecorder* recorder);
+           PassControl& control, DeletionRecorder* recorder,
+           std::function<void()> beforeFolderRead = {});
 
     // Scans the drive named by CurrentDir ("C:"). A drive whose root cannot be opened, or is
     // no longer the folder the drive map found, is walked as an empty one.
@@ -43,6 +45,8 @@ private:
     PassEvents& events_;
     PassControl& control_;
     DeletionRecorder* recorder_;
+    // A test seam: runs on the worker as a subfolder is about to be read.
+    std::function<void()> beforeFolderRead_;
     uint64_t failures_ = 0;
     // The status line shows the folder being scanned; a deep tree's paths are long, so a new
     // one is handed over at most once per interval, and always before a hit is shown.

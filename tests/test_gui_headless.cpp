@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -362,6 +363,45 @@ TEST_F(headless, TheExitStatusAndTheJournalTellWhatHappened) {
         EXPECT_FALSE(junkGone());
         EXPECT_EQ(testsupport::readFile(hive), hiveBefore);
     }
+}
+
+// A logout ends a logon batch run with SIGTERM: the pass stops at its next file, the process
+// ends by itself with status 0, and every file it deleted is in the journal.
+TEST_F(headless, SigtermDuringACleaningPassEndsItCleanly) {
+    constexpr int kFolders = 100, kFiles = 150;
+    std::filesystem::remove_all(driveDir());
+    for (int folder = 0; folder < kFolders; ++folder)
+        for (int file = 0; file < kFiles; ++file)
+            testsupport::writeFile(driveDir() + "/f" + std::to_string(folder) + "/" +
+                                   std::to_string(file) + ".bak");
+    setValue("C:", true);
+    const std::string journal = stateDir() + "/ziruda/journal.tsv";
+    QProcess program;
+    program.setProcessEnvironment(noDisplay());
+    program.start(QStringLiteral(ZIRUDA_BINARY), {"-E"});
+    ASSERT_TRUE(program.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    // The journal appears once the first folder is done.
+    while (!testsupport::exists(journal) && clock.elapsed() < 30000 &&
+           program.state() == QProcess::Running)
+        QThread::msleep(2);
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end by itself";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    int left = 0;
+    for (int folder = 0; folder < kFolders; ++folder)
+        for (int file = 0; file < kFiles; ++file)
+            left += testsupport::exists(driveDir() + "/f" + std::to_string(folder) + "/" +
+                                        std::to_string(file) + ".bak");
+    const auto recorded = journalLines(stateDir());
+    const auto deleted =
+        std::count_if(recorded.begin(), recorded.end(), [](const std::string& line) {
+            return line.find("\tclean-batch\tdeleted\t") != std::string::npos;
+        });
+    EXPECT_EQ(deleted + left, kFolders * kFiles) << "a deletion went unrecorded";
+    EXPECT_GT(left, 0) << "the pass was over before the signal came";
 }
 
 // With a display a batch run shows its boxes as it always did: the message that no drive is

@@ -9,8 +9,11 @@
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTableView>
+#include <QThread>
 #include <QToolButton>
+#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -359,6 +362,81 @@ TEST_F(PassTest, StopConfirmedWhileADeletionQuestionIsOpen) {
     boxes.answers = {true, true};
     run(1);
     EXPECT_FALSE(testsupport::exists(drive("C") + "/a.bak"));
+}
+
+TEST_F(PassTest, TheStopQuestionComesAtOnceWhileTheWorkerIsHeldInAFolder) {
+    testsupport::writeFile(drive("C") + "/a.bak");
+    testsupport::writeFile(drive("C") + "/sub/b.bak");
+    testsupport::writeFile(drive("C") + "/sub2/c.bak");
+    setMasks({{"*.bak", true}});
+    create();
+    std::atomic<bool> held{false}, release{false};
+    // A folder that takes long to read, as on a slow network drive.
+    form->setPassFolderSeam([&] {
+        held = true;
+        for (int i = 0; i < 1000 && !release; ++i)
+            QThread::msleep(10);
+    });
+    boxes.answers = {true};
+    form->N3Click();
+    QElapsedTimer clock;
+    clock.start();
+    while (!held && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(held);
+    form->SpeedButton11Click();
+    EXPECT_FALSE(release) << "the question waited for the worker";
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, scan::StopQuestion);
+    release = true;
+    waitForIdle();
+    EXPECT_EQ(lines().mid(lines().size() - 3), scan::stopBanner());
+    EXPECT_FALSE(testsupport::exists(drive("C") + "/a.bak"));
+    // Nothing is deleted once the stop was confirmed, though the worker read on after it.
+    EXPECT_TRUE(testsupport::exists(drive("C") + "/sub/b.bak"));
+    EXPECT_TRUE(testsupport::exists(drive("C") + "/sub2/c.bak"));
+    EXPECT_TRUE(idle());
+}
+
+TEST_F(PassTest, ExitDuringACleaningPassStopsItAndWaitsForTheWorker) {
+    for (int folder = 0; folder < 40; ++folder)
+        for (int file = 0; file < 20; ++file)
+            testsupport::writeFile(drive("C") + "/f" + std::to_string(folder) + "/" +
+                                   std::to_string(file) + ".bak");
+    setMasks({{"*.bak", true}});
+    create();
+    const auto junkLeft = [&] {
+        int left = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(drive("C")))
+            left += entry.is_regular_file();
+        return left;
+    };
+    std::atomic<int> folders{0};
+    std::atomic<bool> held{false};
+    form->setPassFolderSeam([&] {
+        if (++folders == 10) {
+            held = true;
+            QThread::msleep(300); // the close is asked for meanwhile
+        }
+    });
+    const bool quits = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    form->N3Click();
+    QElapsedTimer clock;
+    clock.start();
+    while (!held && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(held);
+    const int leftWhenAsked = junkLeft();
+    form->N5Click(); // "Выход", Alt+X
+    // The close returns once the worker has ended, and nothing was deleted after it was asked.
+    ASSERT_NE(form->runningPass(), nullptr);
+    EXPECT_TRUE(form->runningPass()->finished());
+    EXPECT_EQ(junkLeft(), leftWhenAsked);
+    EXPECT_GT(leftWhenAsked, 0);
+    EXPECT_LT(leftWhenAsked, 800);
+    waitForIdle();
+    QGuiApplication::setQuitOnLastWindowClosed(quits);
 }
 
 TEST(Totals, TheExampleLineForLine) {

@@ -7,8 +7,9 @@
 namespace app {
 
 ZirudaApplication::ZirudaApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Also the window class the desktop entry names. No display name is set: the toolkit would
+    // append it to every window's caption on X11.
     setApplicationName(QStringLiteral("ziruda"));
-    setApplicationDisplayName(ApplicationTitle);
     setApplicationVersion(QStringLiteral("0.0.3.10"));
     ui::installFontSubstitutes();
 }

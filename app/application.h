@@ -2,13 +2,14 @@
 // The application object: its title, and the general error handler that shows an error
 // escaping any handler as a plain message, after which the program runs on.
 
+#include "ui/apptitle.h"
 #include "ui/messageboxes.h"
 
 #include <QApplication>
 
 namespace app {
 
-inline const QString ApplicationTitle = QStringLiteral("Super Trebo 2000");
+using ui::ApplicationTitle;
 
 class ZirudaApplication : public QApplication {
 public:

@@ -2,6 +2,7 @@
 
 #include "purge/purge.h"
 #include "scan/passstate.h"
+#include "scan/reportgrid.h"
 #include "scan/reportmodel.h"
 #include "settings/optionform.h"
 #include "settings/settingsstore.h"
@@ -207,7 +208,7 @@ void TForm1::createControls() {
     ListBox2->hide();
 
     reportModel_ = new scan::ReportModel(this);
-    StringGrid1 = new QTableView(client);
+    StringGrid1 = new scan::ReportGrid(client);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setGeometry(DriveListWidth, ControlBarHeight, ClientWidth - DriveListWidth,
                              bodyHeight);
@@ -222,9 +223,8 @@ void TForm1::createControls() {
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid1->setColumnWidth(0, scan::ReportLog::DefaultColumnWidth);
     StringGrid1->setAccessibleName(QStringLiteral("Отчет"));
-    // No lines between the rows, and whole rows at the top however far it scrolls.
+    // No lines between the rows.
     StringGrid1->setShowGrid(false);
-    StringGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     StringGrid1->setWordWrap(false);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -4,8 +4,6 @@
 // What a screen reader learns about the windows: every control a user can operate has a name,
 // and the 3D labels read out their captions.
 
-#include "tests/support/fakes.h"
-#include "tests/support/hermetic.h"
 #include "tests/support/windows.h"
 #include "ui/label3d.h"
 
@@ -56,20 +54,7 @@ QStringList unnamedControls(QWidget& window) {
     return unnamed;
 }
 
-class AccessibilityTest : public testsupport::HermeticTest {
-protected:
-    void SetUp() override {
-        HermeticTest::SetUp();
-        auto drives = platform::DriveMap::parse("C=" + driveDir());
-        services = std::make_unique<ui::Services>(ui::Services{
-            boxes, beeper, shell, drives.value_or(platform::DriveMap()), {QStringLiteral("-x")}});
-    }
-
-    testsupport::ScriptedBoxes boxes;
-    testsupport::CountingBeeper beeper;
-    testsupport::RecordingShell shell;
-    std::unique_ptr<ui::Services> services;
-};
+using AccessibilityTest = testsupport::ProgramWindowsTest;
 
 TEST_F(AccessibilityTest, EveryControlAUserCanOperateHasAName) {
     for (const auto& window : testsupport::programWindows(*services)) {

@@ -6,8 +6,6 @@
 // offscreen platform, and once more against a real X server without a window manager, where
 // the captions are read back from the server and nobody but the program moves the focus.
 
-#include "tests/support/fakes.h"
-#include "tests/support/hermetic.h"
 #include "tests/support/windows.h"
 #include "ui/messageboxes.h"
 
@@ -123,19 +121,8 @@ public:
     QLineEdit* edit;
 };
 
-class WindowSystemTest : public testsupport::HermeticTest {
+class WindowSystemTest : public testsupport::ProgramWindowsTest {
 protected:
-    void SetUp() override {
-        HermeticTest::SetUp();
-        auto drives = platform::DriveMap::parse("C=" + driveDir());
-        services = std::make_unique<ui::Services>(ui::Services{
-            boxes, beeper, shell, drives.value_or(platform::DriveMap()), {QStringLiteral("-x")}});
-    }
-
-    testsupport::ScriptedBoxes boxes;
-    testsupport::CountingBeeper beeper;
-    testsupport::RecordingShell shell;
-    std::unique_ptr<ui::Services> services;
     ui::DesktopMessageBoxes desktop;
 };
 

@@ -7,6 +7,8 @@
 #include "app/mainform.h"
 #include "purge/fshow.h"
 #include "settings/optionform.h"
+#include "tests/support/fakes.h"
+#include "tests/support/hermetic.h"
 #include "ui/aboutbox.h"
 #include "ui/helpform.h"
 #include "ui/services.h"
@@ -39,5 +41,22 @@ inline std::vector<ProgramWindow> programWindows(ui::Services& services) {
          [] { return std::make_unique<ui::THelpForm>(); }},
     };
 }
+
+// A private environment with the desktop stand-ins and services for any of the windows above:
+// drive C: is the fixture's drive folder, and one parameter keeps the splash away.
+class ProgramWindowsTest : public HermeticTest {
+protected:
+    void SetUp() override {
+        HermeticTest::SetUp();
+        auto drives = platform::DriveMap::parse("C=" + driveDir());
+        services = std::make_unique<ui::Services>(ui::Services{
+            boxes, beeper, shell, drives.value_or(platform::DriveMap()), {QStringLiteral("-x")}});
+    }
+
+    ScriptedBoxes boxes;
+    CountingBeeper beeper;
+    RecordingShell shell;
+    std::unique_ptr<ui::Services> services;
+};
 
 } // namespace testsupport

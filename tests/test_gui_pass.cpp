@@ -419,7 +419,7 @@ TEST_F(PassTest, EscapeStopsAPassAndCtrlTWaitsForItsEnd) {
         QTest::qWait(300);
         purgeAsked = boxes.shown.size() > 1;
         QTest::keyClick(form.get(), Qt::Key_Escape);
-        QTest::qWaitFor([&] { return boxes.shown.size() > 1; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() > 1; }, 5000));
     };
     run(1);
     EXPECT_FALSE(purgeAsked);

@@ -8,8 +8,9 @@ namespace app {
 
 ZirudaApplication::ZirudaApplication(int& argc, char** argv, PlatformChoice platform)
     : QApplication(argc, argv) {
+    // Also the window class the desktop entry names. No display name is set: the toolkit would
+    // append it to every window's caption on X11.
     setApplicationName(QStringLiteral("ziruda"));
-    setApplicationDisplayName(ApplicationTitle);
     setApplicationVersion(QStringLiteral(ZIRUDA_VERSION));
     ui::installFontSubstitutes();
     headless_ = isHeadless(platform, platformName());

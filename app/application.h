@@ -3,13 +3,14 @@
 // escaping any handler as a plain message, after which the program runs on.
 
 #include "app/headless.h"
+#include "ui/apptitle.h"
 #include "ui/messageboxes.h"
 
 #include <QApplication>
 
 namespace app {
 
-inline const QString ApplicationTitle = QStringLiteral("Super Trebo 2000");
+using ui::ApplicationTitle;
 
 class ZirudaApplication : public QApplication {
 public:

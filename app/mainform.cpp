@@ -3,6 +3,8 @@
 #include "app/switches.h"
 #include "purge/purge.h"
 #include "scan/journalrecorder.h"
+#include "scan/passstate.h"
+#include "scan/reportgrid.h"
 #include "scan/reportmodel.h"
 #include "settings/optionform.h"
 #include "settings/settingsstore.h"
@@ -10,6 +12,7 @@
 #include "ui/artwork.h"
 #include "ui/fonts.h"
 #include "ui/helpform.h"
+#include "ui/programicon.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -39,6 +42,10 @@ constexpr int DriveListWidth = 63;
 constexpr int ButtonWidth = 51;
 constexpr int ButtonHeight = 56;
 constexpr int RowHeight = 18;
+// The two commands that only a toolbar button reaches get keys of their own, which work while
+// their button is enabled: the stop while a pass runs, the purge while none does.
+const QKeySequence StopKey(Qt::Key_Escape);
+const QKeySequence PurgeKey(Qt::CTRL | Qt::Key_T);
 
 const QString HelpMissing =
     QStringLiteral("Извините, но в данной версии помощь все еще отсутствует!");
@@ -97,13 +104,23 @@ void TForm1::createMenu() {
     N8 = action(help, "N8", QStringLiteral("Помощь"), QKeySequence(Qt::Key_F1), &TForm1::N8Click);
     help->addSeparator()->setObjectName(QStringLiteral("N11"));
     N7 = action(help, "N7", QStringLiteral("О программе..."), QKeySequence(), &TForm1::N7Click);
+    // The drop-down menus are windows of their own and would take the desktop's font.
+    for (QMenu* menu : {work, options, help})
+        menu->setFont(bar->font());
 }
 
 QToolButton* TForm1::addToolButton(const char* name, const QString& hint, const QIcon& icon,
-                                   void (TForm1::*handler)()) {
+                                   void (TForm1::*handler)(), const QKeySequence& key) {
     auto* button = new QToolButton(ToolBar1);
     button->setObjectName(QLatin1String(name));
     button->setToolTip(hint);
+    // A picture alone says nothing to a screen reader: the hint names the button, and the
+    // description adds the key that reaches the same command.
+    button->setAccessibleName(hint);
+    button->setAccessibleDescription(key.isEmpty() ? hint
+                                                   : hint + QStringLiteral(" (") +
+                                                         key.toString(QKeySequence::NativeText) +
+                                                         QLatin1Char(')'));
     button->setIcon(icon);
     button->setAutoRaise(true); // flat until the mouse is over it
     button->setFixedSize(ButtonWidth, ButtonHeight);
@@ -125,6 +142,7 @@ void TForm1::addBevel(const char* name) {
 }
 
 void TForm1::createControls() {
+    setWindowIcon(ui::programIcon());
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     client->setFixedSize(ClientWidth, ClientHeight - StatusBarHeight);
@@ -146,20 +164,23 @@ void TForm1::createControls() {
     using namespace ui;
     SpeedButton2 = addToolButton("SpeedButton2", QStringLiteral("Уборка мусора"),
                                  buttonIcon(broomPicture(), greyCopy(broomPicture())),
-                                 &TForm1::SpeedButton2Click);
+                                 &TForm1::SpeedButton2Click, N3->shortcut());
     addBevel("Bevel1");
     SpeedButton4 = addToolButton("SpeedButton4", QStringLiteral("Очистить папку временных файлов"),
                                  buttonIcon(wasteBinPicture(), greyCopy(wasteBinPicture())),
-                                 &TForm1::SpeedButton4Click);
+                                 &TForm1::SpeedButton4Click, PurgeKey);
+    SpeedButton4->setShortcut(PurgeKey);
     addBevel("Bevel2");
     SpeedButton11 = addToolButton("SpeedButton11", QStringLiteral("Остановить очистку"),
                                   buttonIcon(stopSignPicture(), greyCopy(stopSignPicture())),
-                                  &TForm1::SpeedButton11Click);
+                                  &TForm1::SpeedButton11Click, StopKey);
+    SpeedButton11->setShortcut(StopKey);
     SpeedButton11->setEnabled(false);
     addBevel("Bevel3");
     // One picture: the toolkit draws its disabled look.
-    SpeedButton1 = addToolButton("SpeedButton1", QStringLiteral("Настройки"),
-                                 QIcon(settingsPicture()), &TForm1::SpeedButton1Click);
+    SpeedButton1 =
+        addToolButton("SpeedButton1", QStringLiteral("Настройки"), QIcon(settingsPicture()),
+                      &TForm1::SpeedButton1Click, N9->shortcut());
     addBevel("Bevel4");
     Image1 = new QLabel(ToolBar1);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -167,11 +188,12 @@ void TForm1::createControls() {
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(bannerPicture());
     Image1->setAttribute(Qt::WA_TranslucentBackground);
+    Image1->setAccessibleName(QStringLiteral("Super Trebo"));
     ToolBar1->layout()->addWidget(Image1);
     addBevel("Bevel5");
     SpeedButton3 = addToolButton("SpeedButton3", QStringLiteral("Выход"),
                                  buttonIcon(exitPicture(), greyCopy(exitPicture())),
-                                 &TForm1::SpeedButton3Click);
+                                 &TForm1::SpeedButton3Click, N5->shortcut());
     row->addStretch();
 
     const int bodyHeight = ClientHeight - StatusBarHeight - ControlBarHeight;
@@ -181,6 +203,9 @@ void TForm1::createControls() {
     CheckListBox1->setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 8));
     CheckListBox1->setSortingEnabled(true);
     CheckListBox1->setUniformItemSizes(true);
+    CheckListBox1->setAccessibleName(QStringLiteral("Диски"));
+    CheckListBox1->setAccessibleDescription(
+        QStringLiteral("Отмеченные диски проходят поиск и очистку"));
     connect(CheckListBox1, &QListWidget::itemChanged, this, &TForm1::CheckListBox1ClickCheck);
 
     // Scratch storage of the pass, lying behind the report and never seen.
@@ -191,7 +216,7 @@ void TForm1::createControls() {
     ListBox2->hide();
 
     reportModel_ = new scan::ReportModel(this);
-    StringGrid1 = new QTableView(client);
+    StringGrid1 = new scan::ReportGrid(client);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setGeometry(DriveListWidth, ControlBarHeight, ClientWidth - DriveListWidth,
                              bodyHeight);
@@ -205,7 +230,9 @@ void TForm1::createControls() {
     StringGrid1->verticalHeader()->setDefaultSectionSize(RowHeight);
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid1->setColumnWidth(0, scan::ReportLog::DefaultColumnWidth);
-    StringGrid1->setShowGrid(true);
+    StringGrid1->setAccessibleName(QStringLiteral("Отчет"));
+    // No lines between the rows.
+    StringGrid1->setShowGrid(false);
     StringGrid1->setWordWrap(false);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -217,6 +244,7 @@ void TForm1::createControls() {
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setFixedHeight(StatusBarHeight);
+    StatusBar1->setAccessibleName(QStringLiteral("Строка состояния"));
     setStatusBar(StatusBar1);
 
     report_ = std::make_unique<scan::ReportLog>(*StringGrid1, *reportModel_, *StatusBar1);

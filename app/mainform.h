@@ -9,6 +9,7 @@
 #include "scan/reportlog.h"
 #include "ui/services.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
@@ -87,8 +88,9 @@ protected:
 private:
     void createControls();
     void createMenu();
+    // `key` is the key that reaches the same command; the accessible description names it.
     QToolButton* addToolButton(const char* name, const QString& hint, const QIcon& icon,
-                               void (TForm1::*handler)());
+                               void (TForm1::*handler)(), const QKeySequence& key);
     void addBevel(const char* name);
     // Shows `handler`'s error as the general error handler would, for handlers that run
     // outside an event (window creation).

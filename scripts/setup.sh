@@ -5,10 +5,12 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev libjpeg-dev libsqlite3-dev
+    qt6-base-dev qt6-svg-dev libjpeg-dev libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core
-    xvfb xauth imagemagick
+    xvfb xauth x11-utils imagemagick
+    # validators of the desktop entry, the metainfo, the manual pages and the Debian package
+    appstream desktop-file-utils man-db lintian file
 )
 
 missing=()

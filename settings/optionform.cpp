@@ -110,11 +110,13 @@ void TOptionForm::createControls() {
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(4, 36, 145, 21);
     connect(Edit1, &QLineEdit::textEdited, this, &TOptionForm::Edit1Edited);
+    Label2->setBuddy(Edit1); // the prompt names the edit for a screen reader
 
     CheckListBox1 = new QListWidget(this);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     CheckListBox1->setGeometry(4, 64, 145, 186);
     CheckListBox1->setToolTip(QStringLiteral("Отметьте галочкой, какие удалять"));
+    CheckListBox1->setAccessibleName(QStringLiteral("Типы файлов"));
     CheckListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     CheckListBox1->setUniformItemSizes(true);
     // A click on the item already selected shows its text again as well.
@@ -146,6 +148,9 @@ void TOptionForm::createControls() {
     Label1 = new QLabel(QStringLiteral("очистке TMP"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(28, 68, 66, 13);
+    // The caption runs on in the label below the box; a screen reader hears both lines.
+    CheckBox3->setAccessibleName(CheckBox3->text() + QLatin1Char(' ') + Label1->text());
+    Label1->setBuddy(CheckBox3);
     CheckBox6 = addCheckBox(Panel1, "CheckBox6", QRect(10, 82, 143, 17),
                             QStringLiteral("подтверждать удаление"),
                             QStringLiteral("Подтверждать удаление каждого удаляемого файла"));

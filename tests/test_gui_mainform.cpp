@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -102,7 +103,7 @@ TEST_F(MainFormTest, LayoutAndControls) {
     auto& window = create();
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("SUPER TREBO"));
-    EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Super Trebo 2000"));
+    EXPECT_EQ(app::ApplicationTitle, QStringLiteral("Super Trebo 2000"));
     EXPECT_EQ(window.centralWidget()->height() + window.statusBar()->height(), 257);
     EXPECT_EQ(window.width(), 530);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -261,6 +262,95 @@ TEST_F(MainFormTest, BusyAndIdleStates) {
     for (const char* name : {"SpeedButton2", "SpeedButton4", "SpeedButton3", "CheckListBox1"})
         EXPECT_TRUE(find<QWidget>(name)->isEnabled()) << name;
     EXPECT_FALSE(find<QWidget>("SpeedButton11")->isEnabled());
+}
+
+TEST_F(MainFormTest, ReportGridHasNoLinesAndScrollsByWholeRows) {
+    auto& window = create();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* grid = find<QTableView>("StringGrid1");
+    EXPECT_FALSE(grid->showGrid());
+
+    // An empty report is an empty field: no lines, no box around the first row.
+    QCoreApplication::processEvents();
+    const QImage empty = grid->viewport()->grab().toImage();
+    const QRgb field = empty.pixel(empty.width() / 2, empty.height() / 2);
+    int marked = 0;
+    for (int y = 0; y < empty.height(); ++y)
+        for (int x = 0; x < empty.width(); ++x)
+            marked += empty.pixel(x, y) != field;
+    EXPECT_EQ(marked, 0);
+
+    // Following the tail of a long report leaves a whole row at the top and the last one in
+    // full view.
+    window.report().setFollowReport(true);
+    for (int line = 0; line < 100; ++line) {
+        window.report().AppendReportLine(QStringLiteral("Нашел: C:\\%1.bak").arg(line));
+        window.report().FollowReportTail();
+    }
+    QCoreApplication::processEvents();
+    const int top = grid->rowAt(0);
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(grid->rowViewportPosition(top), 0);
+    EXPECT_LE(grid->rowViewportPosition(99) + grid->rowHeight(99), grid->viewport()->height());
+}
+
+TEST_F(MainFormTest, DropDownMenusUseTheMenuBarFont) {
+    auto& window = create();
+    const QFont barFont = window.menuBar()->font();
+    EXPECT_EQ(barFont, window.font());
+    for (QAction* entry : window.menuBar()->actions()) {
+        SCOPED_TRACE(entry->text().toStdString());
+        ASSERT_NE(entry->menu(), nullptr);
+        EXPECT_EQ(entry->menu()->font(), barFont);
+        EXPECT_EQ(QFontInfo(entry->menu()->font()).family(), QFontInfo(barFont).family());
+    }
+}
+
+// The purge and the stop have keys of their own, which work exactly while their buttons do;
+// screen readers hear each toolbar button's hint as its name and the key in its description.
+TEST_F(MainFormTest, PurgeAndStopKeysFollowTheirButtons) {
+    // A temporary folder on drive C:, so that the purge gets as far as its question.
+    testsupport::makeDirs(root() + "/drives/c/tmp");
+    env().set("TMPDIR", root() + "/drives/c/tmp");
+    auto& window = create();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Button {
+        const char* name;
+        QString description;
+    };
+    for (const auto& b : std::vector<Button>{
+             {"SpeedButton2", QStringLiteral("Уборка мусора (F8)")},
+             {"SpeedButton4", QStringLiteral("Очистить папку временных файлов (Ctrl+T)")},
+             {"SpeedButton11", QStringLiteral("Остановить очистку (Esc)")},
+             {"SpeedButton1", QStringLiteral("Настройки (Ctrl+O)")},
+             {"SpeedButton3", QStringLiteral("Выход (Alt+X)")}}) {
+        SCOPED_TRACE(b.name);
+        auto* button = find<QToolButton>(b.name);
+        EXPECT_EQ(button->accessibleName(), button->toolTip());
+        EXPECT_EQ(button->accessibleDescription(), b.description);
+    }
+
+    // Idle: Escape has nothing to stop, Ctrl+T asks the purge's question (answered No).
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTest::qWait(300);
+    EXPECT_TRUE(boxes.shown.empty());
+    QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 5000));
+    EXPECT_EQ(boxes.shown[0].kind, ShownBox::Information);
+    EXPECT_TRUE(
+        boxes.shown[0].text.contains(QStringLiteral("C:\\tmp\\ ] будет полностью удалено")));
+
+    // Busy: the purge button is disabled, and so is its key.
+    boxes.shown.clear();
+    window.SetBusyState();
+    QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
+    QTest::qWait(300);
+    EXPECT_TRUE(boxes.shown.empty());
+    window.SetIdleState();
 }
 
 } // namespace

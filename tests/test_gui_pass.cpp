@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QTableView>
 #include <QThread>
+#include <QTest>
 #include <QToolButton>
 #include <atomic>
 #include <fcntl.h>
@@ -437,6 +438,35 @@ TEST_F(PassTest, ExitDuringACleaningPassStopsItAndWaitsForTheWorker) {
     EXPECT_LT(leftWhenAsked, 800);
     waitForIdle();
     QGuiApplication::setQuitOnLastWindowClosed(quits);
+}
+
+// Escape asks the stop question exactly as the stop button does, while the pass waits on a
+// deletion question; the purge's key does nothing while the pass runs.
+TEST_F(PassTest, EscapeStopsAPassAndCtrlTWaitsForItsEnd) {
+    testsupport::writeFile(drive("C") + "/a.bak");
+    setMasks({{"*.bak", true}});
+    setSwitch("ConfirmEach", true);
+    create();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    boxes.answers = {true}; // the stop question
+    bool purgeAsked = true;
+    boxes.duringWarning = [&] {
+        QTest::keyClick(form.get(), Qt::Key_T, Qt::ControlModifier);
+        QTest::qWait(300);
+        purgeAsked = boxes.shown.size() > 1;
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() > 1; }, 5000));
+    };
+    run(1);
+    EXPECT_FALSE(purgeAsked);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].kind, ShownBox::Information);
+    EXPECT_EQ(boxes.shown[1].text, "Вы хотите остановить очистку?");
+    EXPECT_EQ(lines(), scan::stopBanner());
+    EXPECT_TRUE(testsupport::exists(drive("C") + "/a.bak"));
+    EXPECT_TRUE(idle());
 }
 
 TEST(Totals, TheExampleLineForLine) {

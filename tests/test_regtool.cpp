@@ -3,18 +3,11 @@
 #include "platform/registry.h"
 #include "tests/support/hermetic.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -23,42 +16,14 @@ using namespace platform;
 using testsupport::readFile;
 using testsupport::writeFile;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = testsupport::ProcessResult;
 
 // Starts the tool with this process's environment (the fixture's) and collects its output
 // through files in `captureDir`.
 Result runTool(const std::vector<std::string>& args, const std::string& captureDir) {
-    const std::string outPath = captureDir + "/stdout";
-    const std::string errPath = captureDir + "/stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0666);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0666);
-    std::vector<std::string> words{ZIRUDA_REG_BINARY};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    Result result;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return result;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
-    return result;
+    std::vector<std::string> argv{ZIRUDA_REG_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return testsupport::runProcess(argv, captureDir);
 }
 
 constexpr const char* kOk = "The operation completed successfully.\n";

@@ -1,5 +1,7 @@
 #include "ui/label3d.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -27,7 +29,45 @@ template <typename T> bool assign(T& field, const T& value) {
     return true;
 }
 
+// What a screen reader hears: static text whose name is the caption as it reads on screen.
+class AccessibleLabel3D : public QAccessibleWidget {
+public:
+    explicit AccessibleLabel3D(TLabel3D* label)
+        : QAccessibleWidget(label, QAccessible::StaticText), label_(label) {}
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && label_->accessibleName().isEmpty())
+            return spokenCaption(*label_);
+        return QAccessibleWidget::text(kind);
+    }
+
+private:
+    TLabel3D* label_;
+};
+
+QAccessibleInterface* accessibleLabel3D(const QString& className, QObject* object) {
+    if (className == QLatin1String(TLabel3D::staticMetaObject.className()))
+        if (auto* label = qobject_cast<TLabel3D*>(object))
+            return new AccessibleLabel3D(label);
+    return nullptr;
+}
+
 } // namespace
+
+QString spokenCaption(const TLabel3D& label) {
+    QString text = captionLines(label.caption());
+    text.replace(u'\n', u' ');
+    if (!label.showAccelChar())
+        return text;
+    // "&&" is a drawn "&"; a lone "&" only underlines the next letter.
+    QString spoken;
+    spoken.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && ++i == text.size())
+            break;
+        spoken.append(text[i]);
+    }
+    return spoken;
+}
 
 QString captionLines(const QString& caption) {
     QString out;
@@ -48,6 +88,9 @@ QString captionLines(const QString& caption) {
 }
 
 TLabel3D::TLabel3D(QWidget* owner) : QWidget(owner) {
+    // The toolkit keeps a list of interface factories; this one goes on it once.
+    static const bool registered = (QAccessible::installFactory(accessibleLabel3D), true);
+    Q_UNUSED(registered);
     resize(DefaultWidth, DefaultHeight);
 }
 
@@ -76,6 +119,10 @@ void TLabel3D::setCaption(const QString& value) {
         return;
     AdjustBounds();
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
 }
 
 void TLabel3D::setFontColor(TColor value) {

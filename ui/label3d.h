@@ -97,4 +97,8 @@ private:
 // lone LF each end one line.
 QString captionLines(const QString& caption);
 
+// The caption as it reads on screen, for a screen reader: line breaks become blanks and the
+// accelerator marks are dropped when they are shown as underlines.
+QString spokenCaption(const TLabel3D& label);
+
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/messageboxes.h"
 
+#include "ui/apptitle.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -26,7 +28,7 @@ QPushButton* addYesNo(QMessageBox& box) {
 } // namespace
 
 void DesktopMessageBoxes::message(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), displayText(text));
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle, displayText(text));
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
 }
@@ -40,6 +42,10 @@ bool DesktopMessageBoxes::warningQuestion(const QString& text) {
     QEventLoop answered;
     QObject::connect(&box, &QMessageBox::finished, &answered, &QEventLoop::quit);
     box.show();
+    // Without a modal grab nothing hands the keyboard to a new window (an X server without a
+    // window manager leaves it where it was): the question asks for it.
+    box.raise();
+    box.activateWindow();
     answered.exec();
     openQuestion_ = nullptr;
     return box.clickedButton() == yes;

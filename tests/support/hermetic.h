@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -81,5 +82,19 @@ private:
 int runUnprivileged(const std::function<int()>& fn);
 // The uid/gid runUnprivileged switches to when root (65534 "nobody").
 constexpr unsigned kNobody = 65534;
+
+// What a program run to its end left behind.
+struct ProcessResult {
+    int status = -1; // the exit status, or -1 when it could not start or did not exit
+    std::string out;
+    std::string err;
+};
+
+// Runs `argv` (argv[0] searched on PATH unless it holds a slash) with this process's
+// environment and waits for it; its output is collected through files in `captureDir`.
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& captureDir);
+
+// The full path of an installed program, or empty when none is on PATH.
+std::string findProgram(const std::string& name);
 
 } // namespace testsupport

@@ -8,6 +8,7 @@
 #include "ui/aboutbox.h"
 #include "ui/artwork.h"
 #include "ui/fonts.h"
+#include "ui/guard.h"
 #include "ui/helpform.h"
 
 #include <QEvent>
@@ -174,7 +175,8 @@ void TForm1::createControls() {
     CheckListBox1->setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 8));
     CheckListBox1->setSortingEnabled(true);
     CheckListBox1->setUniformItemSizes(true);
-    connect(CheckListBox1, &QListWidget::itemChanged, this, &TForm1::CheckListBox1ClickCheck);
+    connect(CheckListBox1, &QListWidget::itemChanged, this,
+            [this] { runGuarded(&TForm1::CheckListBox1ClickCheck); });
 
     // Scratch storage of the pass, lying behind the report and never seen.
     ListBox2 = new QListWidget(client);
@@ -216,11 +218,7 @@ void TForm1::createControls() {
 }
 
 void TForm1::runGuarded(void (TForm1::*handler)()) {
-    try {
-        (this->*handler)();
-    } catch (const std::exception& error) {
-        services_.boxes.message(QString::fromUtf8(error.what()));
-    }
+    ui::runGuarded(services_.boxes, [this, handler] { (this->*handler)(); });
 }
 
 void TForm1::FormCreate() {
@@ -249,7 +247,7 @@ void TForm1::changeEvent(QEvent* event) {
         activated_ = true;
         // Once the activation has been delivered, so that the splash or a batch job does not
         // run inside it.
-        QTimer::singleShot(0, this, &TForm1::FormActivate);
+        QTimer::singleShot(0, this, [this] { runGuarded(&TForm1::FormActivate); });
     }
 }
 
@@ -259,7 +257,7 @@ void TForm1::showEvent(QShowEvent* event) {
     // prevention), and its batch job must run all the same.
     QTimer::singleShot(ActivationGraceMs, this, [this] {
         if (!activated_)
-            FormActivate();
+            runGuarded(&TForm1::FormActivate);
     });
 }
 
@@ -347,11 +345,14 @@ void TForm1::ShowHelpWindow() {
 }
 
 void TForm1::CheckListBox1ClickCheck() {
-    settings::Settings store;
+    // Every listed drive's mark in one transaction: the marks are stored as one set.
+    settings::SettingsBatch marks;
     for (int row = 0; row < CheckListBox1->count(); ++row) {
         const QListWidgetItem* item = CheckListBox1->item(row);
-        store.writeBool("", item->text().toStdString(), item->checkState() == Qt::Checked);
+        marks.writeBool("", item->text().toStdString(), item->checkState() == Qt::Checked);
     }
+    settings::Settings store;
+    store.commit(marks);
 }
 
 void TForm1::N2Click() {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace settings;
 using platform::RegKey;
@@ -239,19 +240,24 @@ TEST_F(SettingsStoreTest, RunKeyRoundTrip) {
     EXPECT_EQ(RunKey().readText(BatchValueName), "");
 }
 
-TEST_F(SettingsStoreTest, RunKeyUnopenedWhenTheFolderIsMissing) {
-    std::filesystem::remove_all(autostartDir());
+TEST_F(SettingsStoreTest, RunKeyMakesAMissingFolderAtTheFirstWrite) {
+    // A user who never had an autostart folder, nor a configuration folder at all.
+    const std::string config = root() + "/fresh/config";
+    env().set("XDG_CONFIG_HOME", config);
     RunKey run;
-    EXPECT_FALSE(run.isOpen());
+    ASSERT_TRUE(run.isOpen());
     EXPECT_EQ(run.readText(BatchValueName), "");
     run.deleteValue(BatchValueName);
-    try {
-        run.writeText(BatchValueName, "C:\\ziruda /e");
-        FAIL() << "no error";
-    } catch (const SettingsError& e) {
-        EXPECT_STREQ(e.what(), "Failed to set data for 'ZIrudaBatch'");
+    EXPECT_FALSE(std::filesystem::exists(root() + "/fresh")); // reading makes nothing
+
+    run.writeText(BatchValueName, "C:\\ziruda /e");
+    EXPECT_EQ(RunKey().readText(BatchValueName), "C:\\ziruda /e");
+    for (const std::string& folder : {root() + "/fresh", config, config + "/autostart"}) {
+        struct stat st;
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+        EXPECT_EQ(st.st_uid, ::geteuid()) << folder;
     }
-    EXPECT_FALSE(std::filesystem::exists(autostartDir())); // never created
 }
 
 TEST_F(SettingsStoreTest, RunKeyUnopenedWhenTheFolderIsReadOnly) {

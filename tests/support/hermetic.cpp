@@ -44,7 +44,7 @@ void HermeticTest::SetUp() {
     // The fixture's own folder is reachable by the unprivileged child as well.
     ::chmod(base.c_str(), 0755);
     root_ = fs::canonical(base).string();
-    for (const char* sub : {"config", "xdg/autostart", "tmp", "drive"})
+    for (const char* sub : {"config/autostart", "xdg/autostart", "tmp", "drive"})
         fs::create_directories(root_ + "/" + sub);
     env_.set("XDG_CONFIG_HOME", configDir());
     env_.set("XDG_CONFIG_DIRS", root_ + "/xdg");
@@ -87,12 +87,14 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-int runUnprivileged(const std::function<int()>& fn) {
+namespace {
+
+int runForked(const std::function<int()>& fn, bool dropRoot) {
     pid_t pid = ::fork();
     if (pid < 0)
         return -1;
     if (pid == 0) {
-        if (::geteuid() == 0) {
+        if (dropRoot && ::geteuid() == 0) {
             if (::setresgid(kNobody, kNobody, kNobody) != 0 ||
                 ::setresuid(kNobody, kNobody, kNobody) != 0)
                 ::_exit(126);
@@ -103,6 +105,16 @@ int runUnprivileged(const std::function<int()>& fn) {
     while (::waitpid(pid, &status, 0) < 0) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+int runUnprivileged(const std::function<int()>& fn) {
+    return runForked(fn, true);
+}
+
+int runInChild(const std::function<int()>& fn) {
+    return runForked(fn, false);
 }
 
 } // namespace testsupport

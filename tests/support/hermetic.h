@@ -26,8 +26,9 @@ private:
 };
 
 // A fresh folder (removed with everything in it at the end) holding:
-//   config/      XDG_CONFIG_HOME (the hive lives in config/ziruda/)
-//   xdg/         XDG_CONFIG_DIRS, with xdg/autostart/ created
+//   config/      XDG_CONFIG_HOME (the hive lives in config/ziruda/, the user's autostart
+//                folder is config/autostart/)
+//   xdg/         XDG_CONFIG_DIRS, with the system autostart folder xdg/autostart/
 //   tmp/         TMPDIR
 //   drive/       ZIRUDA_DRIVES maps "C:" here
 class HermeticTest : public ::testing::Test {
@@ -37,7 +38,8 @@ protected:
 
     const std::string& root() const { return root_; }
     std::string configDir() const { return root_ + "/config"; }
-    std::string autostartDir() const { return root_ + "/xdg/autostart"; }
+    std::string autostartDir() const { return root_ + "/config/autostart"; }
+    std::string systemAutostartDir() const { return root_ + "/xdg/autostart"; }
     std::string tmpDir() const { return root_ + "/tmp"; }
     std::string driveDir() const { return root_ + "/drive"; }
     ScopedEnv& env() { return env_; }
@@ -58,6 +60,8 @@ std::string readFile(const std::string& path);
 // crashed or could not be started. Only async-signal-safe-ish work belongs in fn: no gtest
 // assertions, just compute and return a code.
 int runUnprivileged(const std::function<int()>& fn);
+// Runs fn in a forked child as this same user; the same rules for fn, the same result.
+int runInChild(const std::function<int()>& fn);
 // The uid/gid runUnprivileged switches to when root (65534 "nobody").
 constexpr unsigned kNobody = 65534;
 

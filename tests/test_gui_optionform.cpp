@@ -20,11 +20,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using settings::TOptionForm;
@@ -866,6 +870,111 @@ TEST_F(optionform, ErrorsOfHandlersAreShownByTheGuardNotTheGeneralHandler) {
     click("Button3"); // no drive covers the program: the entry cannot be set
     EXPECT_EQ(boxes.messages(), (QStringList{ListError, BatchError}));
     EXPECT_TRUE(generalHandler.shown.empty());
+}
+
+// A mask list of its own kind for each set: n masks named by the prefix, every k-th checked.
+std::vector<settings::MaskEntry> maskSet(const std::string& prefix, int n, int k) {
+    std::vector<settings::MaskEntry> masks;
+    for (int i = 0; i < n; ++i)
+        masks.push_back({"*." + prefix + "-mask-" + std::to_string(i), i % k == 0});
+    return masks;
+}
+
+// How the hive shows a set after Apply: the count, then each mask.
+std::vector<std::string> storedForm(const std::vector<settings::MaskEntry>& masks) {
+    std::vector<std::string> out = {"=" + std::to_string(masks.size())};
+    for (const auto& mask : masks)
+        out.push_back(mask.mask + (mask.checked ? "=1" : "=0"));
+    return out;
+}
+
+// Puts a set into an open dialog, as the user would edit it.
+void showSet(TOptionForm& dialog, const std::vector<settings::MaskEntry>& masks, bool confirm) {
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("CheckListBox1"));
+    list->clear();
+    for (const auto& mask : masks) {
+        auto* item = new QListWidgetItem(QString::fromStdString(mask.mask), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(mask.checked ? Qt::Checked : Qt::Unchecked);
+    }
+    dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox6"))->setChecked(confirm);
+}
+
+TEST_F(optionform, ApplyKilledAtRandomMomentsLeavesTheOldOrTheNewSettingsWhole) {
+    const auto setA = maskSet("a", 120, 2);
+    const auto setB = maskSet("b", 90, 3);
+    storeMasks(setA);
+    putValue("", "ConfirmEach", platform::REG_SZ, {'0', 0});
+    services();
+    std::mt19937 random(5);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            TOptionForm dialog(services());
+            dialog.show();
+            // Applies B and A in turn (ConfirmEach on with B), reporting each one done.
+            for (int32_t k = 0;; ++k) {
+                showSet(dialog, k % 2 == 0 ? setB : setA, k % 2 == 0);
+                try {
+                    dialog.Button3Click();
+                } catch (...) {
+                    ::_exit(1);
+                }
+                if (::write(fds[1], &k, sizeof k) != sizeof k)
+                    ::_exit(2);
+            }
+        }
+        ::close(fds[1]);
+        int32_t done = -1;
+        ASSERT_EQ(::read(fds[0], &done, sizeof done), static_cast<ssize_t>(sizeof done));
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 60000)(random));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself, status " << status;
+
+        const std::vector<std::string> masks = storedMasks();
+        const bool isA = masks == storedForm(setA);
+        EXPECT_TRUE(isA || masks == storedForm(setB)) << masks.size() << " values";
+        settings::Settings store;
+        EXPECT_EQ(store.readBool("", "ConfirmEach", false), !isA); // of the same Apply
+    }
+}
+
+TEST_F(optionform, ApplyOnAFullDiskChangesNothing) {
+    const auto old = maskSet("old", 3, 2);
+    storeMasks(old);
+    putValue("", "ConfirmEach", platform::REG_SZ, {'1', 0});
+    const auto before = storedSwitches();
+    const off_t limit = static_cast<off_t>(fs::file_size(platform::hiveFilePath()));
+    services();
+    // Codes: 0 as expected; otherwise the first step that went wrong.
+    const int result = testsupport::runInChild([&] {
+        TOptionForm dialog(services());
+        dialog.show();
+        showSet(dialog, maskSet("new-and-rather-long", 400, 2), false);
+        // No file may grow past the hive's present size.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
+            return 1;
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Button3")),
+                          Qt::LeftButton);
+        const QStringList shown = boxes.messages();
+        if (shown.size() != 1 ||
+            !shown[0].startsWith(QStringLiteral("Failed to set data for '*.new-and-rather-long")))
+            return 2;
+        return dialog.isVisible() ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(storedMasks(), storedForm(old));
+    EXPECT_EQ(storedSwitches(), before);
 }
 
 TEST_F(optionform, OpensModallyOverTheOwnerAndIsDestroyedAfterwards) {

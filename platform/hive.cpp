@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace platform {
 
@@ -64,6 +65,52 @@ struct StmtFinalizer {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
 
+} // namespace
+
+// The statements of one connection, each compiled once and then reused: an operation runs a
+// handful of them, and an import runs operations by the ten thousand.
+class Statements {
+public:
+    explicit Statements(sqlite3* db) : db_(db) {}
+    Statements(const Statements&) = delete;
+    Statements& operator=(const Statements&) = delete;
+
+    sqlite3* db() const { return db_; }
+
+    // The compiled statement for `sql`, ready to bind; nullptr with the error in rc.
+    sqlite3_stmt* prepared(const std::string& sql, int& rc) {
+        auto found = cache_.find(sql);
+        if (found != cache_.end()) {
+            rc = SQLITE_OK;
+            return found->second.get();
+        }
+        sqlite3_stmt* raw = nullptr;
+        rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            return nullptr;
+        }
+        return cache_.emplace(sql, raw).first->second.get();
+    }
+
+    // Runs one statement that yields no rows.
+    int exec(const char* sql) {
+        int rc = SQLITE_OK;
+        sqlite3_stmt* stmt = prepared(sql, rc);
+        if (!stmt)
+            return rc;
+        rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+    }
+
+private:
+    sqlite3* db_;
+    std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, StmtFinalizer>> cache_;
+};
+
+namespace {
+
 // One prepared statement; the first failure (prepare, bind or step) sticks in rc().
 class Stmt {
 public:
@@ -72,6 +119,19 @@ public:
         rc_ = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
         stmt_.reset(raw);
     }
+    // A statement of the connection's cache, handed back reset and unbound when done.
+    Stmt(Statements& statements, const std::string& sql) : borrowed_(true) {
+        stmt_.reset(statements.prepared(sql, rc_));
+    }
+    ~Stmt() {
+        if (borrowed_) {
+            sqlite3_stmt* stmt = stmt_.release();
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
     Stmt& bind(int index, int64_t value) {
         if (rc_ == SQLITE_OK)
             rc_ = sqlite3_bind_int64(stmt_.get(), index, value);
@@ -109,6 +169,7 @@ public:
 private:
     std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt_;
     int rc_ = SQLITE_OK;
+    bool borrowed_ = false;
 };
 
 int exec(sqlite3* db, const char* sql) {
@@ -121,8 +182,8 @@ int exec(sqlite3* db, const char* sql) {
 // itself, and its commit makes it part of the batch.
 class Transaction {
 public:
-    Transaction(sqlite3* db, bool write, bool nested = false) : db_(db), nested_(nested) {
-        rc_ = exec(db, nested ? "SAVEPOINT step" : write ? "BEGIN IMMEDIATE" : "BEGIN");
+    Transaction(Statements& db, bool write, bool nested = false) : db_(db), nested_(nested) {
+        rc_ = db.exec(nested ? "SAVEPOINT step" : write ? "BEGIN IMMEDIATE" : "BEGIN");
         open_ = rc_ == SQLITE_OK;
     }
     ~Transaction() {
@@ -130,24 +191,24 @@ public:
             return;
         if (nested_) {
             // Both fail harmlessly when the database has already dropped the whole batch.
-            exec(db_, "ROLLBACK TO step");
-            exec(db_, "RELEASE step");
+            db_.exec("ROLLBACK TO step");
+            db_.exec("RELEASE step");
         } else {
-            exec(db_, "ROLLBACK");
+            db_.exec("ROLLBACK");
         }
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     int rc() const { return rc_; }
     int commit() {
-        const int rc = exec(db_, nested_ ? "RELEASE step" : "COMMIT");
+        const int rc = db_.exec(nested_ ? "RELEASE step" : "COMMIT");
         if (rc == SQLITE_OK)
             open_ = false;
         return rc;
     }
 
 private:
-    sqlite3* db_;
+    Statements& db_;
     bool nested_;
     int rc_ = SQLITE_OK;
     bool open_ = false;
@@ -297,7 +358,8 @@ Db openUntouched(const std::string& file, int& rc) {
 }
 
 int createSchema(sqlite3* db) {
-    Transaction txn(db, true);
+    Statements statements(db);
+    Transaction txn(statements, true);
     if (txn.rc() != SQLITE_OK)
         return txn.rc();
     // Another process may have laid it out while we waited for the lock.
@@ -314,7 +376,7 @@ int createSchema(sqlite3* db) {
     return txn.commit();
 }
 
-bool keyExists(sqlite3* db, KeyId key, int& rc) {
+bool keyExists(Statements& db, KeyId key, int& rc) {
     rc = SQLITE_OK;
     if (key == kRootKey)
         return true;
@@ -329,7 +391,7 @@ bool keyExists(sqlite3* db, KeyId key, int& rc) {
 // Begins a transaction on a key that must still exist; answers the status to return when not.
 class KeyTransaction {
 public:
-    KeyTransaction(sqlite3* db, KeyId key, bool write, bool nested) : txn_(db, write, nested) {
+    KeyTransaction(Statements& db, KeyId key, bool write, bool nested) : txn_(db, write, nested) {
         if (txn_.rc() != SQLITE_OK) {
             status_ = statusOf(txn_.rc());
             return;
@@ -352,7 +414,11 @@ const char* const kSubtree =
 
 } // namespace
 
-Hive::Hive(Db db, std::string file) : db_(std::move(db)), file_(std::move(file)) {}
+Hive::Hive(Db db, std::string file)
+    : db_(std::move(db)), statements_(std::make_unique<Statements>(db_.get())),
+      file_(std::move(file)) {}
+
+Hive::~Hive() = default;
 
 // One operation on a key that must still exist, in its own transaction (a step inside a
 // batch). `body` does the work and commits when it succeeds.
@@ -360,7 +426,7 @@ template <typename Body> RegStatus Hive::run(KeyId key, bool write, Body body) {
     std::lock_guard lock(mutex_);
     if (batchBroken_)
         return ERROR_CANTWRITE;
-    sqlite3* db = db_.get();
+    Statements& db = *statements_;
     RegStatus status;
     {
         KeyTransaction txn(db, key, write, batch_);
@@ -368,7 +434,7 @@ template <typename Body> RegStatus Hive::run(KeyId key, bool write, Body body) {
     }
     // After some failures (a full disk, an I/O error) the database drops the whole
     // transaction by itself: later steps must not then run on their own as if in the batch.
-    if (batch_ && sqlite3_get_autocommit(db)) {
+    if (batch_ && sqlite3_get_autocommit(db_.get())) {
         batchBroken_ = true;
         if (status == ERROR_SUCCESS)
             status = ERROR_CANTWRITE;
@@ -380,7 +446,7 @@ RegStatus Hive::beginBatch() {
     std::unique_lock lock(mutex_);
     if (batch_)
         return ERROR_INVALID_PARAMETER; // one batch at a time on a connection
-    if (const int rc = exec(db_.get(), "BEGIN IMMEDIATE"); rc != SQLITE_OK)
+    if (const int rc = statements_->exec("BEGIN IMMEDIATE"); rc != SQLITE_OK)
         return statusOf(rc);
     batch_ = true;
     batchBroken_ = false;
@@ -395,10 +461,10 @@ RegStatus Hive::endBatch(bool commit) {
     RegStatus status = ERROR_SUCCESS;
     if (commit)
         status = batchBroken_ || sqlite3_get_autocommit(db) ? ERROR_CANTWRITE
-                                                            : statusOf(exec(db, "COMMIT"));
+                                                            : statusOf(statements_->exec("COMMIT"));
     // Whatever was not committed leaves no trace.
     if (!sqlite3_get_autocommit(db))
-        exec(db, "ROLLBACK");
+        statements_->exec("ROLLBACK");
     batch_ = false;
     batchBroken_ = false;
     return status;
@@ -474,7 +540,7 @@ RegStatus Hive::open(const std::string& file, std::shared_ptr<Hive>& out) {
 RegStatus Hive::findKey(const KeyRef& from, const std::vector<std::string_view>& names, bool create,
                         KeyRef& out) {
     KeyRef walk = from;
-    const RegStatus status = run(from.id, create, [&](sqlite3* db, KeyTransaction& txn) {
+    const RegStatus status = run(from.id, create, [&](Statements& db, KeyTransaction& txn) {
         for (std::string_view name : names) {
             const std::string fold = foldName(name);
             Stmt find(db, "SELECT id, name FROM keys WHERE parent = ?1 AND fold = ?2");
@@ -493,7 +559,7 @@ RegStatus Hive::findKey(const KeyRef& from, const std::vector<std::string_view>&
                     insert.bind(1, walk.id).bindBytes(2, name).bindBytes(3, fold).step();
                 if (inserted != SQLITE_DONE)
                     return statusOf(inserted);
-                walk.id = sqlite3_last_insert_rowid(db);
+                walk.id = sqlite3_last_insert_rowid(db.db());
                 stored = std::string(name);
             }
             walk.path += walk.path.empty() ? stored : "\\" + stored;
@@ -508,7 +574,7 @@ RegStatus Hive::findKey(const KeyRef& from, const std::vector<std::string_view>&
 RegStatus Hive::deleteKey(KeyId key) {
     if (key == kRootKey)
         return ERROR_ACCESS_DENIED;
-    return run(key, true, [&](sqlite3* db, KeyTransaction& txn) {
+    return run(key, true, [&](Statements& db, KeyTransaction& txn) {
         const std::string dropValues =
             std::string("DELETE FROM vals WHERE key IN (") + kSubtree + ")";
         const std::string dropKeys = std::string("DELETE FROM keys WHERE id IN (") + kSubtree + ")";
@@ -521,7 +587,7 @@ RegStatus Hive::deleteKey(KeyId key) {
 }
 
 RegStatus Hive::queryValue(KeyId key, std::string_view name, RegValue& out) {
-    return run(key, false, [&](sqlite3* db, KeyTransaction&) {
+    return run(key, false, [&](Statements& db, KeyTransaction&) {
         Stmt stmt(db, "SELECT name, type, data FROM vals WHERE key = ?1 AND fold = ?2");
         const int rc = stmt.bind(1, key).bindBytes(2, foldName(name)).step();
         if (rc == SQLITE_DONE)
@@ -535,7 +601,7 @@ RegStatus Hive::queryValue(KeyId key, std::string_view name, RegValue& out) {
 
 RegStatus Hive::setValue(KeyId key, std::string_view name, uint32_t type,
                          std::span<const uint8_t> data) {
-    return run(key, true, [&](sqlite3* db, KeyTransaction& txn) {
+    return run(key, true, [&](Statements& db, KeyTransaction& txn) {
         const std::string fold = foldName(name);
         // An existing value is changed in place: it keeps its row, so its place in the order,
         // and the spelling of its name as first created.
@@ -547,7 +613,7 @@ RegStatus Hive::setValue(KeyId key, std::string_view name, uint32_t type,
                      .step();
         if (rc != SQLITE_DONE)
             return statusOf(rc);
-        if (sqlite3_changes(db) == 0) {
+        if (sqlite3_changes(db.db()) == 0) {
             Stmt insert(db,
                         "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5)");
             rc = insert.bind(1, key)
@@ -564,18 +630,18 @@ RegStatus Hive::setValue(KeyId key, std::string_view name, uint32_t type,
 }
 
 RegStatus Hive::deleteValue(KeyId key, std::string_view name) {
-    return run(key, true, [&](sqlite3* db, KeyTransaction& txn) {
+    return run(key, true, [&](Statements& db, KeyTransaction& txn) {
         Stmt stmt(db, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
         if (const int rc = stmt.bind(1, key).bindBytes(2, foldName(name)).step(); rc != SQLITE_DONE)
             return statusOf(rc);
-        if (sqlite3_changes(db) == 0)
+        if (sqlite3_changes(db.db()) == 0)
             return ERROR_FILE_NOT_FOUND;
         return txn.commit();
     });
 }
 
 RegStatus Hive::enumValue(KeyId key, uint32_t index, RegValue& out) {
-    return run(key, false, [&](sqlite3* db, KeyTransaction&) {
+    return run(key, false, [&](Statements& db, KeyTransaction&) {
         Stmt stmt(db,
                   "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
         const int rc = stmt.bind(1, key).bind(2, index).step();
@@ -589,7 +655,7 @@ RegStatus Hive::enumValue(KeyId key, uint32_t index, RegValue& out) {
 }
 
 RegStatus Hive::values(KeyId key, std::vector<RegValue>& out) {
-    return run(key, false, [&](sqlite3* db, KeyTransaction&) {
+    return run(key, false, [&](Statements& db, KeyTransaction&) {
         Stmt stmt(db, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id");
         stmt.bind(1, key);
         std::vector<RegValue> all;
@@ -604,7 +670,7 @@ RegStatus Hive::values(KeyId key, std::vector<RegValue>& out) {
 }
 
 RegStatus Hive::counts(KeyId key, uint32_t* subKeys, uint32_t* valueCount) {
-    return run(key, false, [&](sqlite3* db, KeyTransaction&) {
+    return run(key, false, [&](Statements& db, KeyTransaction&) {
         Stmt stmt(db, "SELECT (SELECT count(*) FROM keys WHERE parent = ?1),"
                       " (SELECT count(*) FROM vals WHERE key = ?1)");
         if (const int rc = stmt.bind(1, key).step(); rc != SQLITE_ROW)
@@ -618,7 +684,7 @@ RegStatus Hive::counts(KeyId key, uint32_t* subKeys, uint32_t* valueCount) {
 }
 
 RegStatus Hive::enumKey(KeyId key, uint32_t index, std::string& name) {
-    return run(key, false, [&](sqlite3* db, KeyTransaction&) {
+    return run(key, false, [&](Statements& db, KeyTransaction&) {
         Stmt stmt(db,
                   "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold, id LIMIT 1 OFFSET ?2");
         const int rc = stmt.bind(1, key).bind(2, index).step();

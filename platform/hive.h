@@ -36,6 +36,8 @@ struct KeyRef {
     std::string path; // "Software\VORK-Soft\Ziruda"; "" for the root
 };
 
+class Statements;
+
 // One connection to the hive file. Its operations are serialised by a mutex so that subkeys
 // opened from one handle may share it; separate handles use separate connections, and the
 // database's own locking (with a busy timeout) orders them across threads and processes.
@@ -45,6 +47,9 @@ public:
     // Opens the hive at `file`, creating its folder (0700) and the database when missing, and
     // checks it before anything is written.
     static RegStatus open(const std::string& file, std::shared_ptr<Hive>& out);
+    ~Hive();
+    Hive(const Hive&) = delete;
+    Hive& operator=(const Hive&) = delete;
 
     // Walks `names` below `from`; with `create` missing keys are made, all in one transaction.
     RegStatus findKey(const KeyRef& from, const std::vector<std::string_view>& names, bool create,
@@ -75,6 +80,7 @@ private:
     template <typename Body> RegStatus run(KeyId key, bool write, Body body);
 
     Db db_;
+    std::unique_ptr<Statements> statements_; // of db_, so finalised before it closes
     std::string file_;
     std::recursive_mutex mutex_; // recursive: a batch holds it across its operations
     bool batch_ = false;

@@ -11,10 +11,8 @@
 #include <QListWidget>
 #include <QTest>
 #include <chrono>
-#include <csignal>
 #include <memory>
 #include <random>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -95,25 +93,13 @@ TEST_F(mainsettings, DriveMarksKilledAtRandomMomentsAreStoredWhole) {
         // A user who toggles a drive for the first time: no marks stored yet.
         env().set("XDG_CONFIG_HOME", root() + "/user" + std::to_string(round));
         create();
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            if (::write(fds[1], "r", 1) != 1)
-                ::_exit(1);
-            driveItem(QStringLiteral("D:"))->setCheckState(Qt::Checked);
-            ::pause(); // killed here at the latest
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        char ready = 0;
-        ASSERT_EQ(::read(fds[0], &ready, 1), 1);
-        ::close(fds[0]);
-        ::usleep(std::uniform_int_distribution<long>(0, took + took / 2)(random));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        const testsupport::KilledChild toggle = testsupport::killPartWay(
+            [this](const auto& report) {
+                report(0);
+                driveItem(QStringLiteral("D:"))->setCheckState(Qt::Checked);
+            },
+            1, std::uniform_int_distribution<long>(0, took + took / 2)(random));
+        ASSERT_TRUE(toggle.killed);
         form.reset();
 
         const std::vector<std::string> marks = storedMarks();

@@ -28,7 +28,6 @@
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using settings::TOptionForm;
@@ -909,35 +908,23 @@ TEST_F(optionform, ApplyKilledAtRandomMomentsLeavesTheOldOrTheNewSettingsWhole) 
     std::mt19937 random(5);
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            TOptionForm dialog(services());
-            dialog.show();
-            // Applies B and A in turn (ConfirmEach on with B), reporting each one done.
-            for (int32_t k = 0;; ++k) {
-                showSet(dialog, k % 2 == 0 ? setB : setA, k % 2 == 0);
-                try {
-                    dialog.Button3Click();
-                } catch (...) {
-                    ::_exit(1);
+        const testsupport::KilledChild applying = testsupport::killPartWay(
+            [&](const auto& report) {
+                TOptionForm dialog(services());
+                dialog.show();
+                // Applies B and A in turn (ConfirmEach on with B), reporting each one done.
+                for (int32_t k = 0;; ++k) {
+                    showSet(dialog, k % 2 == 0 ? setB : setA, k % 2 == 0);
+                    try {
+                        dialog.Button3Click();
+                    } catch (...) {
+                        ::_exit(1);
+                    }
+                    report(k);
                 }
-                if (::write(fds[1], &k, sizeof k) != sizeof k)
-                    ::_exit(2);
-            }
-        }
-        ::close(fds[1]);
-        int32_t done = -1;
-        ASSERT_EQ(::read(fds[0], &done, sizeof done), static_cast<ssize_t>(sizeof done));
-        ::usleep(std::uniform_int_distribution<useconds_t>(0, 60000)(random));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ::close(fds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself, status " << status;
+            },
+            1, std::uniform_int_distribution<long>(0, 60000)(random));
+        ASSERT_TRUE(applying.killed) << "the child ended by itself";
 
         const std::vector<std::string> masks = storedMasks();
         const bool isA = masks == storedForm(setA);

@@ -4,13 +4,11 @@
 #include "platform/registry.h"
 #include "tests/support/hermetic.h"
 
-#include <csignal>
 #include <filesystem>
 #include <random>
 #include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -21,20 +19,6 @@ namespace {
 
 std::string valueText(int index, size_t padding = 40) {
     return "value " + std::to_string(index) + std::string(padding, 'x');
-}
-
-// Reads whole int32 progress reports until `wanted` have arrived or the pipe ends.
-std::vector<int32_t> readReports(int fd, size_t wanted) {
-    std::vector<int32_t> reports;
-    int32_t index = 0;
-    while (reports.size() < wanted) {
-        const ssize_t got = ::read(fd, &index, sizeof index);
-        if (got == static_cast<ssize_t>(sizeof index))
-            reports.push_back(index);
-        else if (got == 0 || (got < 0 && errno != EINTR))
-            break;
-    }
-    return reports;
 }
 
 std::set<std::string> folderEntries(const std::string& folder) {
@@ -87,35 +71,22 @@ TEST_F(durability, KilledWriterLosesNoReportedWrite) {
     int reported = -1;
     // Several kills at different points, each on top of what the earlier ones left.
     for (const size_t killAfter : {5u, 40u, 90u}) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            RegKey key;
-            if (RegKey::create(RegRoot::CurrentUser, "Software\\Durable", key) != ERROR_SUCCESS)
-                ::_exit(1);
-            for (int32_t i = reported + 1; i < kWrites; ++i) {
-                if (key.setString("v" + std::to_string(i), valueText(i)) != ERROR_SUCCESS)
-                    ::_exit(2);
-                if (::write(fds[1], &i, sizeof i) != sizeof i)
-                    ::_exit(3);
-            }
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        std::vector<int32_t> reports = readReports(fds[0], killAfter);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        const testsupport::KilledChild writer = testsupport::killPartWay(
+            [reported](const auto& report) {
+                RegKey key;
+                if (RegKey::create(RegRoot::CurrentUser, "Software\\Durable", key) != ERROR_SUCCESS)
+                    ::_exit(1);
+                for (int32_t i = reported + 1; i < kWrites; ++i) {
+                    if (key.setString("v" + std::to_string(i), valueText(i)) != ERROR_SUCCESS)
+                        ::_exit(2);
+                    report(i);
+                }
+            },
+            killAfter, 0);
+        ASSERT_TRUE(writer.killed) << "the writer ended by itself";
         // Reports written just before the kill still count.
-        for (int32_t late : readReports(fds[0], SIZE_MAX))
-            reports.push_back(late);
-        ::close(fds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
-        ASSERT_GE(reports.size(), killAfter);
-        reported = reports.back();
+        ASSERT_GE(writer.reports.size(), killAfter);
+        reported = writer.reports.back();
 
         RegKey key;
         ASSERT_EQ(RegKey::open(RegRoot::CurrentUser, "Software\\Durable", key), ERROR_SUCCESS);
@@ -249,48 +220,34 @@ TEST_F(durability, KilledTransactionLeavesTheOldOrTheNewSetWhole) {
     std::mt19937 random(12);
     int generation = 0;
     for (int round = 0; round < 15; ++round) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            RegKey key;
-            if (RegKey::open(RegRoot::CurrentUser, "Software\\Sets", key) != ERROR_SUCCESS)
-                ::_exit(1);
-            for (int32_t g = generation + 1;; ++g) {
-                RegTransaction transaction;
-                if (RegTransaction::begin(key, transaction) != ERROR_SUCCESS)
-                    ::_exit(2);
-                // The set is rewritten in a new order each time, some values deleted first.
-                for (int i = 0; i < kValues; ++i) {
-                    const int index = (i * 7 + g) % kValues;
-                    if (index % 5 == 0)
-                        key.deleteValue("v" + std::to_string(index));
-                    if (key.setString("v" + std::to_string(index), generationOf(index, g)) !=
-                        ERROR_SUCCESS)
-                        ::_exit(3);
-                }
-                if (transaction.commit() != ERROR_SUCCESS)
-                    ::_exit(4);
-                if (::write(fds[1], &g, sizeof g) != sizeof g)
-                    ::_exit(5);
-            }
-        }
-        ::close(fds[1]);
         // Let a few transactions complete, then kill somewhere inside the next ones.
-        const std::vector<int32_t> first = readReports(fds[0], 2);
-        ::usleep(std::uniform_int_distribution<useconds_t>(0, 30000)(random));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        std::vector<int32_t> reports = first;
-        for (int32_t late : readReports(fds[0], SIZE_MAX))
-            reports.push_back(late);
-        ::close(fds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
-        ASSERT_FALSE(reports.empty());
-        const int committed = reports.back();
+        const testsupport::KilledChild writer = testsupport::killPartWay(
+            [&](const auto& report) {
+                RegKey key;
+                if (RegKey::open(RegRoot::CurrentUser, "Software\\Sets", key) != ERROR_SUCCESS)
+                    ::_exit(1);
+                for (int32_t g = generation + 1;; ++g) {
+                    RegTransaction transaction;
+                    if (RegTransaction::begin(key, transaction) != ERROR_SUCCESS)
+                        ::_exit(2);
+                    // The set is rewritten in a new order each time, some values deleted first.
+                    for (int i = 0; i < kValues; ++i) {
+                        const int index = (i * 7 + g) % kValues;
+                        if (index % 5 == 0)
+                            key.deleteValue("v" + std::to_string(index));
+                        if (key.setString("v" + std::to_string(index), generationOf(index, g)) !=
+                            ERROR_SUCCESS)
+                            ::_exit(3);
+                    }
+                    if (transaction.commit() != ERROR_SUCCESS)
+                        ::_exit(4);
+                    report(g);
+                }
+            },
+            2, std::uniform_int_distribution<long>(0, 30000)(random));
+        ASSERT_TRUE(writer.killed) << "the writer ended by itself";
+        ASSERT_FALSE(writer.reports.empty());
+        const int committed = writer.reports.back();
 
         RegKey key;
         ASSERT_EQ(RegKey::open(RegRoot::CurrentUser, "Software\\Sets", key), ERROR_SUCCESS);

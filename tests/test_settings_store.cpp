@@ -7,7 +7,6 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace settings;
@@ -234,26 +233,14 @@ TEST_F(SettingsStoreTest, FirstStartKilledAtRandomMomentsLeavesNoHalfList) {
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         env().set("XDG_CONFIG_HOME", root() + "/start" + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            Settings store;
-            if (::write(fds[1], "r", 1) != 1)
-                ::_exit(1);
-            writeFirstRunDefaults(store);
-            ::pause(); // killed here at the latest
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        char ready = 0;
-        ASSERT_EQ(::read(fds[0], &ready, 1), 1);
-        ::close(fds[0]);
-        ::usleep(std::uniform_int_distribution<long>(0, took + took / 2)(random));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        const testsupport::KilledChild start = testsupport::killPartWay(
+            [](const auto& report) {
+                Settings store;
+                report(0);
+                writeFirstRunDefaults(store);
+            },
+            1, std::uniform_int_distribution<long>(0, took + took / 2)(random));
+        ASSERT_TRUE(start.killed);
 
         const Pairs after = maskSection();
         EXPECT_TRUE(after.empty() || after == defaults);

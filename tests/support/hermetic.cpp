@@ -1,5 +1,7 @@
 #include "tests/support/hermetic.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +117,57 @@ int runUnprivileged(const std::function<int()>& fn) {
 
 int runInChild(const std::function<int()>& fn) {
     return runForked(fn, false);
+}
+
+namespace {
+
+// Reads whole marks until `wanted` have arrived or the pipe ends.
+void readMarks(int fd, size_t wanted, std::vector<int32_t>& marks) {
+    int32_t mark = 0;
+    while (marks.size() < wanted) {
+        const ssize_t got = ::read(fd, &mark, sizeof mark);
+        if (got == static_cast<ssize_t>(sizeof mark))
+            marks.push_back(mark);
+        else if (got == 0 || (got < 0 && errno != EINTR))
+            break;
+    }
+}
+
+} // namespace
+
+KilledChild killPartWay(const std::function<void(const std::function<void(int32_t)>&)>& work,
+                        size_t marks, long delayMicros) {
+    KilledChild result;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return result;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return result;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        work([fd = fds[1]](int32_t mark) {
+            if (::write(fd, &mark, sizeof mark) != static_cast<ssize_t>(sizeof mark))
+                ::_exit(125);
+        });
+        for (;;)
+            ::pause();
+    }
+    ::close(fds[1]);
+    readMarks(fds[0], marks, result.reports);
+    if (delayMicros > 0)
+        ::usleep(static_cast<useconds_t>(delayMicros));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    readMarks(fds[0], SIZE_MAX, result.reports);
+    ::close(fds[0]);
+    result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return result;
 }
 
 } // namespace testsupport

@@ -2,11 +2,13 @@
 // Test fixtures: a private temporary folder per test with the environment pointed into it, so
 // that no test touches the real settings, autostart folder, temporary folder or drives.
 
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -62,6 +64,18 @@ std::string readFile(const std::string& path);
 int runUnprivileged(const std::function<int()>& fn);
 // Runs fn in a forked child as this same user; the same rules for fn, the same result.
 int runInChild(const std::function<int()>& fn);
+// A child killed with SIGKILL part-way through its work, and the progress it reported.
+struct KilledChild {
+    bool killed = false;          // false: it ended by itself, or could not be started
+    std::vector<int32_t> reports; // every mark it sent, those sent just before the kill too
+};
+// Forks a child that runs work(report), calling report(mark) to tell the parent how far it
+// got, and then waits to be killed. The parent waits for the first `marks` marks, then for
+// `delayMicros`, and kills the child: a crash at that moment of the work. Work that fails
+// calls _exit with a code of its own.
+KilledChild killPartWay(const std::function<void(const std::function<void(int32_t)>&)>& work,
+                        size_t marks, long delayMicros);
+
 // The uid/gid runUnprivileged switches to when root (65534 "nobody").
 constexpr unsigned kNobody = 65534;
 

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <memory>
 #include <random>
-#include <unistd.h>
 
 namespace {
 

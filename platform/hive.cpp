@@ -124,8 +124,9 @@ public:
         stmt_.reset(statements.prepared(sql, rc_));
     }
     ~Stmt() {
-        if (borrowed_) {
-            sqlite3_stmt* stmt = stmt_.release();
+        if (!borrowed_)
+            return;
+        if (sqlite3_stmt* stmt = stmt_.release()) {
             sqlite3_reset(stmt);
             sqlite3_clear_bindings(stmt);
         }

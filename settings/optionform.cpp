@@ -216,6 +216,17 @@ void TOptionForm::Edit1Edited(const QString& text) {
 }
 
 void TOptionForm::FormActivate() {
+    // Each value on its own: one that cannot be read keeps its default and is reported, and
+    // costs nothing else, above all not the mask list.
+    QStringList problems;
+    loadSettings(problems);
+    loadBatchOptions(problems);
+    problems.removeDuplicates();
+    if (!problems.isEmpty())
+        services_.boxes.message(problems.join(LineBreak));
+}
+
+void TOptionForm::loadSettings(QStringList& problems) {
     std::unique_ptr<Settings> store;
     try {
         store = std::make_unique<Settings>();
@@ -225,9 +236,6 @@ void TOptionForm::FormActivate() {
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         throw;
     }
-    // Each value on its own: one that cannot be read keeps its default and is reported, and
-    // costs nothing else, above all not the mask list.
-    QStringList problems;
     const auto load = [&](QCheckBox* box, const char* name, bool defaultValue) {
         box->setChecked(defaultValue);
         try {
@@ -245,15 +253,14 @@ void TOptionForm::FormActivate() {
     readMaskList(*store, masks, errors);
     for (const std::exception_ptr& error : errors)
         problems << errorText(error);
-    {
-        const QSignalBlocker quiet(CheckListBox1);
-        CheckListBox1->clear();
-        for (const MaskEntry& entry : masks)
-            addMask(QString::fromStdString(entry.mask), entry.checked);
-    }
+    const QSignalBlocker quiet(CheckListBox1);
+    CheckListBox1->clear();
+    for (const MaskEntry& entry : masks)
+        addMask(QString::fromStdString(entry.mask), entry.checked);
     Edit1->clear();
-    store.reset();
+}
 
+void TOptionForm::loadBatchOptions(QStringList& problems) {
     RunKey run;
     BatchOptions options;
     try {
@@ -263,11 +270,6 @@ void TOptionForm::FormActivate() {
     }
     CheckBox4->setChecked(options.clean);
     CheckBox5->setChecked(options.purge);
-    run.close();
-
-    problems.removeDuplicates();
-    if (!problems.isEmpty())
-        services_.boxes.message(problems.join(LineBreak));
 }
 
 void TOptionForm::Button1Click() {

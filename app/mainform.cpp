@@ -11,6 +11,7 @@
 #include "ui/aboutbox.h"
 #include "ui/artwork.h"
 #include "ui/fonts.h"
+#include "ui/guard.h"
 #include "ui/helpform.h"
 #include "ui/programicon.h"
 
@@ -69,7 +70,14 @@ TForm1::TForm1(ui::Services& services, QWidget* parent) : QMainWindow(parent), s
     setFixedSize(ClientWidth, menuBar()->sizeHint().height() + ClientHeight);
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    runGuarded(&TForm1::FormCreate);
+    ui::runGuarded(services_.boxes, [this] {
+        try {
+            FormCreate();
+        } catch (...) {
+            settingsFailedAtCreate_ = true;
+            throw;
+        }
+    });
 }
 
 // A pass still running stops and is waited for before the window's parts go.
@@ -206,7 +214,8 @@ void TForm1::createControls() {
     CheckListBox1->setAccessibleName(QStringLiteral("Диски"));
     CheckListBox1->setAccessibleDescription(
         QStringLiteral("Отмеченные диски проходят поиск и очистку"));
-    connect(CheckListBox1, &QListWidget::itemChanged, this, &TForm1::CheckListBox1ClickCheck);
+    connect(CheckListBox1, &QListWidget::itemChanged, this,
+            [this] { runGuarded(&TForm1::CheckListBox1ClickCheck); });
 
     // Scratch storage of the pass, lying behind the report and never seen.
     ListBox2 = new QListWidget(client);
@@ -251,12 +260,7 @@ void TForm1::createControls() {
 }
 
 void TForm1::runGuarded(void (TForm1::*handler)()) {
-    try {
-        (this->*handler)();
-    } catch (const std::exception& error) {
-        settingsFailedAtCreate_ = true;
-        services_.boxes.message(QString::fromUtf8(error.what()));
-    }
+    ui::runGuarded(services_.boxes, [this, handler] { (this->*handler)(); });
 }
 
 void TForm1::FormCreate() {
@@ -285,7 +289,7 @@ void TForm1::changeEvent(QEvent* event) {
         activated_ = true;
         // Once the activation has been delivered, so that the splash or a batch job does not
         // run inside it.
-        QTimer::singleShot(0, this, &TForm1::FormActivate);
+        QTimer::singleShot(0, this, [this] { runGuarded(&TForm1::FormActivate); });
     }
 }
 
@@ -295,7 +299,7 @@ void TForm1::showEvent(QShowEvent* event) {
     // prevention), and its batch job must run all the same.
     QTimer::singleShot(ActivationGraceMs, this, [this] {
         if (!activated_)
-            FormActivate();
+            runGuarded(&TForm1::FormActivate);
     });
 }
 
@@ -414,11 +418,14 @@ void TForm1::ShowHelpWindow() {
 }
 
 void TForm1::CheckListBox1ClickCheck() {
-    settings::Settings store;
+    // Every listed drive's mark in one transaction: the marks are stored as one set.
+    settings::SettingsBatch marks;
     for (int row = 0; row < CheckListBox1->count(); ++row) {
         const QListWidgetItem* item = CheckListBox1->item(row);
-        store.writeBool("", item->text().toStdString(), item->checkState() == Qt::Checked);
+        marks.writeBool("", item->text().toStdString(), item->checkState() == Qt::Checked);
     }
+    settings::Settings store;
+    store.commit(marks);
 }
 
 void TForm1::N2Click() {

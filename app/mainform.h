@@ -92,8 +92,8 @@ private:
     QToolButton* addToolButton(const char* name, const QString& hint, const QIcon& icon,
                                void (TForm1::*handler)(), const QKeySequence& key);
     void addBevel(const char* name);
-    // Shows `handler`'s error as the general error handler would, for handlers that run
-    // outside an event (window creation).
+    // Runs a handler that can fail through the one guard (ui/guard.h), so that its error is
+    // shown and never leaves through the toolkit's event dispatch.
     void runGuarded(void (TForm1::*handler)());
     void startPass(int killMode);
     void restoreDriveMarks();

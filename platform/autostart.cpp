@@ -1,14 +1,13 @@
 #include "platform/autostart.h"
 
 #include "platform/casefold.h"
-#include "platform/fsutil.h"
+#include "platform/errnostatus.h"
+#include "platform/unique_handles.h"
+#include "platform/userhome.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -16,20 +15,8 @@
 namespace platform {
 
 std::string autostartFolderPath() {
-    // The first absolute entry of the list is the most important folder of the system set.
-    if (const char* dirs = std::getenv("XDG_CONFIG_DIRS")) {
-        std::string_view rest(dirs);
-        while (!rest.empty()) {
-            const size_t colon = rest.find(':');
-            std::string_view entry = rest.substr(0, colon);
-            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-            while (entry.size() > 1 && entry.back() == '/')
-                entry.remove_suffix(1);
-            if (!entry.empty() && entry.front() == '/')
-                return std::string(entry == "/" ? "" : entry) + "/autostart";
-        }
-    }
-    return "/etc/xdg/autostart";
+    const std::string config = configHomeFolder();
+    return (config == "/" ? "" : config) + "/autostart";
 }
 
 namespace autostart {
@@ -40,26 +27,6 @@ constexpr std::string_view kSuffix = ".desktop";
 constexpr std::string_view kGroup = "[Desktop Entry]";
 constexpr std::string_view kTextKey = "X-Ziruda-Value";
 constexpr std::string_view kTypeKey = "X-Ziruda-Type";
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-using fsutil::UniqueFd;
-
-RegStatus statusOfErrno(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return ERROR_ACCESS_DENIED;
-    case ENOENT:
-    case ENOTDIR:
-        return ERROR_KEY_DELETED; // the folder went away under the open key
-    default:
-        return ERROR_CANTWRITE;
-    }
-}
 
 // A value name must be usable as a file name in the folder.
 bool validName(std::string_view name) {
@@ -72,13 +39,17 @@ struct Entry {
     std::string fold;
 };
 
-// The *.desktop files of the folder, sorted by name without regard to case.
+// The *.desktop files of the folder, sorted by name without regard to case. A folder not yet
+// made holds none.
 RegStatus listEntries(const std::string& folder, std::vector<Entry>& out) {
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+    const DirPtr dir(::opendir(folder.c_str()));
+    if (!dir && errno == ENOENT) {
+        out.clear();
+        return ERROR_SUCCESS;
+    }
     if (!dir)
         return statusOfErrno(errno);
     std::vector<Entry> entries;
-    errno = 0;
     while (const dirent* item = ::readdir(dir.get())) {
         const std::string_view file(item->d_name);
         struct stat st;
@@ -340,10 +311,12 @@ std::string desktopEntry(std::string_view name, std::string_view text, uint32_t 
     return entry;
 }
 
-bool RunFolder::usable(const std::string& folder) {
+RegStatus RunFolder::check(const std::string& folder) {
     struct stat st;
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           ::access(folder.c_str(), W_OK | X_OK) == 0;
+    if (::stat(folder.c_str(), &st) != 0)
+        return errno == ENOENT ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    return S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0 ? ERROR_SUCCESS
+                                                                             : ERROR_ACCESS_DENIED;
 }
 
 RegStatus RunFolder::queryValue(std::string_view name, RegValue& out) const {
@@ -361,6 +334,8 @@ RegStatus RunFolder::setValue(std::string_view name, uint32_t type, std::span<co
     // The text ends at its terminating zero byte, as the string types define it.
     const auto zero = std::find(data.begin(), data.end(), uint8_t{0});
     const std::string text(data.begin(), zero);
+    if (const int error = createUserFolders(folder_); error != 0)
+        return statusOfErrno(error);
     std::string file;
     RegStatus status = findEntry(folder_, name, file);
     if (status == ERROR_FILE_NOT_FOUND)

@@ -1,8 +1,11 @@
 #pragma once
-// The machine-wide logon-run key (HKEY_LOCAL_MACHINE\...\Run) as the desktop's system-wide
-// autostart folder. A value NAME is the file NAME.desktop: a desktop entry whose Exec line runs
-// the command with its program path translated to POSIX, and which keeps the value's exact
-// text (key X-Ziruda-Value) so that it reads back unchanged.
+// The logon-run key (HKEY_LOCAL_MACHINE\...\Run) as the user's own autostart folder,
+// $XDG_CONFIG_HOME/autostart: what an ordinary user may write, and what the desktop starts only
+// at that user's logon, so that a batch run always works with the settings of the user it runs
+// for. The system-wide folders of $XDG_CONFIG_DIRS are never written. A value NAME is the file
+// NAME.desktop: a desktop entry whose Exec line runs the command with its program path
+// translated to POSIX, and which keeps the value's exact text (key X-Ziruda-Value) so that it
+// reads back unchanged.
 //
 // Only string values are kept (REG_SZ, REG_EXPAND_SZ): a command line is text, and a desktop
 // entry has no place for other data, so other types answer ERROR_INVALID_PARAMETER. A folder
@@ -37,8 +40,10 @@ class RunFolder {
 public:
     explicit RunFolder(std::string folder) : folder_(std::move(folder)) {}
 
-    // The key exists for this user when the folder does and may be written by them.
-    static bool usable(const std::string& folder);
+    // Whether the key opens for this user: ERROR_SUCCESS when the folder is missing (it is
+    // made, with its missing parents and mode 0700, at the first write) or is a folder this
+    // user may write; ERROR_ACCESS_DENIED otherwise.
+    static RegStatus check(const std::string& folder);
 
     RegStatus queryValue(std::string_view name, RegValue& out) const;
     RegStatus setValue(std::string_view name, uint32_t type, std::span<const uint8_t> data);

@@ -6,6 +6,7 @@
 
 #include "platform/dirsearch.h"
 #include "platform/drives.h"
+#include "platform/unique_handles.h"
 
 #include <chrono>
 #include <dirent.h>
@@ -19,36 +20,8 @@
 
 namespace platform::fsutil {
 
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() { reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other)
-            reset(other.release());
-        return *this;
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void reset(int fd = -1) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
-};
+// The descriptor type of these helpers, under the name their callers know.
+using platform::UniqueFd;
 
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }

@@ -5,13 +5,11 @@
 #include "platform/hive.h"
 
 #include <optional>
-#include <unistd.h>
 
 namespace platform {
 
 namespace {
 
-constexpr std::string_view kRunKeyPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr size_t kMaxKeyNameLength = 255; // code points per key name, as the original has it
 
 // Backslash-separated names; leading, trailing and doubled separators name nothing.
@@ -27,7 +25,7 @@ std::vector<std::string_view> splitPath(std::string_view path) {
 }
 
 bool isRunKey(const std::vector<std::string_view>& names) {
-    const std::vector<std::string_view> run = splitPath(kRunKeyPath);
+    const std::vector<std::string_view> run = splitPath(RunKeyPath);
     if (names.size() != run.size())
         return false;
     for (size_t i = 0; i < run.size(); ++i) {
@@ -68,8 +66,8 @@ RegStatus openMachineKey(std::string_view path, bool create,
     if (!isRunKey(splitPath(path)))
         return create ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
     std::string folder = autostartFolderPath();
-    if (!autostart::RunFolder::usable(folder))
-        return ::access(folder.c_str(), F_OK) == 0 ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+    if (const RegStatus status = autostart::RunFolder::check(folder); status != ERROR_SUCCESS)
+        return status;
     out.emplace(std::move(folder));
     return ERROR_SUCCESS;
 }
@@ -239,13 +237,58 @@ std::string RegKey::fullName() const {
     if (!impl_)
         return {};
     if (impl_->run)
-        return "HKEY_LOCAL_MACHINE\\" + std::string(kRunKeyPath);
+        return "HKEY_LOCAL_MACHINE\\" + std::string(RunKeyPath);
     const std::string& path = impl_->key.path;
     return path.empty() ? "HKEY_CURRENT_USER" : "HKEY_CURRENT_USER\\" + path;
 }
 
 void RegKey::close() {
     impl_.reset();
+}
+
+struct RegTransaction::State {
+    std::shared_ptr<hive::Hive> hive;
+};
+
+RegTransaction::RegTransaction() = default;
+RegTransaction::RegTransaction(RegTransaction&&) noexcept = default;
+
+RegTransaction& RegTransaction::operator=(RegTransaction&& other) noexcept {
+    if (this != &other) {
+        rollback();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+RegTransaction::~RegTransaction() {
+    rollback();
+}
+
+RegStatus RegTransaction::begin(const RegKey& key, RegTransaction& out) {
+    out.rollback();
+    if (!key.impl_ || !key.impl_->hive)
+        return ERROR_INVALID_PARAMETER;
+    if (const RegStatus status = key.impl_->hive->beginBatch(); status != ERROR_SUCCESS)
+        return status;
+    out.state_ = std::make_unique<State>(State{key.impl_->hive});
+    return ERROR_SUCCESS;
+}
+
+RegStatus RegTransaction::commit() {
+    if (!state_)
+        return ERROR_INVALID_PARAMETER;
+    const std::unique_ptr<State> state = std::move(state_);
+    return state->hive->endBatch(true);
+}
+
+void RegTransaction::rollback() {
+    if (const std::unique_ptr<State> state = std::move(state_))
+        state->hive->endBatch(false);
+}
+
+bool RegTransaction::isActive() const {
+    return state_ != nullptr;
 }
 
 std::string describe(RegStatus status) {

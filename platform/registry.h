@@ -1,8 +1,8 @@
 #pragma once
 // The registry as the program uses it. HKEY_CURRENT_USER is a SQLite hive under
 // $XDG_CONFIG_HOME/ziruda/; HKEY_LOCAL_MACHINE holds only the logon-run key, realised as the
-// desktop's system-wide autostart folder. Key and value names compare without regard to case;
-// a key's values enumerate in creation order (overwriting keeps a value's place).
+// user's own autostart folder. Key and value names compare without regard to case; a key's
+// values enumerate in creation order (overwriting keeps a value's place).
 
 #include <cstdint>
 #include <memory>
@@ -15,12 +15,17 @@ namespace platform {
 
 enum class RegRoot { CurrentUser, LocalMachine };
 
+// The logon-run key under HKEY_LOCAL_MACHINE, the one key that root holds.
+inline constexpr std::string_view RunKeyPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
 enum RegType : uint32_t {
     REG_NONE = 0,
     REG_SZ = 1,
     REG_EXPAND_SZ = 2,
     REG_BINARY = 3,
     REG_DWORD = 4,
+    REG_MULTI_SZ = 7, // strings, each ended by a zero, then one more zero
+    REG_QWORD = 11,
 };
 
 // Win32 error codes, as the registry functions answer them.
@@ -43,7 +48,9 @@ struct RegValue {
 
 // The hive file and the autostart folder, as the environment names them now.
 std::string hiveFilePath();        // $XDG_CONFIG_HOME/ziruda/registry.db, default ~/.config/...
-std::string autostartFolderPath(); // first of $XDG_CONFIG_DIRS (default /etc/xdg) + /autostart
+std::string autostartFolderPath(); // $XDG_CONFIG_HOME/autostart, default ~/.config/autostart
+
+class RegTransaction;
 
 // One open key (RegCloseKey on destruction). Move-only. A default-constructed key is unopened
 // and answers ERROR_INVALID_PARAMETER to everything.
@@ -59,8 +66,8 @@ public:
     // RegCreateKeyEx with KEY_ALL_ACCESS: opens the key, creating it and missing parents.
     // Under HKEY_LOCAL_MACHINE only the Run key exists and it is never created.
     static RegStatus create(RegRoot root, std::string_view path, RegKey& out);
-    // RegOpenKeyEx with KEY_ALL_ACCESS: never creates. The Run key opens only when the
-    // autostart folder exists and this user may write it.
+    // RegOpenKeyEx with KEY_ALL_ACCESS: never creates. The Run key opens unless its folder
+    // exists and this user may not write it; a missing folder is made at the first write.
     static RegStatus open(RegRoot root, std::string_view path, RegKey& out);
 
     RegStatus createSubKey(std::string_view path, RegKey& out) const;
@@ -85,8 +92,39 @@ public:
     struct Impl;
 
 private:
+    friend class RegTransaction;
     explicit RegKey(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
+};
+
+// Several changes of the per-user hive as one transaction: from begin() to commit(), every
+// change made on this thread through the key given to begin(), or through a subkey opened from
+// it (createSubKey, openSubKey), reaches the store together with the others or not at all.
+// A failed change inside leaves the transaction usable when the store could undo just that
+// change; when it could not, every later change and the commit answer ERROR_CANTWRITE. Ending
+// without commit() rolls everything back. Writers through other handles wait for the end (up to
+// the store's busy timeout); their readers see the state before it. Keys opened anew
+// with RegKey::create or RegKey::open use their own connection and do not take part; the Run
+// key cannot take part at all (ERROR_INVALID_PARAMETER). Move-only.
+class RegTransaction {
+public:
+    RegTransaction();
+    ~RegTransaction();
+    RegTransaction(RegTransaction&&) noexcept;
+    RegTransaction& operator=(RegTransaction&&) noexcept;
+    RegTransaction(const RegTransaction&) = delete;
+    RegTransaction& operator=(const RegTransaction&) = delete;
+
+    static RegStatus begin(const RegKey& key, RegTransaction& out);
+    RegStatus commit();
+    // Undoes every change made since begin(); nothing happens when none is open.
+    void rollback();
+    bool isActive() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
 };
 
 // A short English description of a status, for messages of the registry tool.

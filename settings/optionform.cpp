@@ -3,6 +3,7 @@
 #include "settings/batchentry.h"
 #include "settings/settingsstore.h"
 #include "ui/fonts.h"
+#include "ui/guard.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -21,6 +22,18 @@
 namespace settings {
 
 namespace {
+
+// Line breaks inside the program's messages.
+const QString LineBreak = QStringLiteral("\n\r");
+
+// The text of an error the store handed back instead of raising it.
+QString errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
 
 // Masks that would take the system with them; Add refuses exactly these texts.
 const std::array<QString, 6> ForbiddenMasks = {
@@ -127,9 +140,11 @@ void TOptionForm::createControls() {
     Button1 = addButton("Button1", QRect(156, 56, 73, 25), QStringLiteral("Добавить"));
     connect(Button1, &QPushButton::clicked, this, &TOptionForm::Button1Click);
     Button2 = addButton("Button2", QRect(156, 92, 73, 25), QStringLiteral("Удалить"));
-    connect(Button2, &QPushButton::clicked, this, &TOptionForm::Button2Click);
+    connect(Button2, &QPushButton::clicked, this,
+            ui::guardedSlot(services_.boxes, this, &TOptionForm::Button2Click));
     Button3 = addButton("Button3", QRect(102, 254, 75, 25), QStringLiteral("Применить"));
-    connect(Button3, &QPushButton::clicked, this, &TOptionForm::Button3Click);
+    connect(Button3, &QPushButton::clicked, this,
+            ui::guardedSlot(services_.boxes, this, &TOptionForm::Button3Click));
     Button4 = addButton("Button4", QRect(222, 254, 75, 25), QStringLiteral("Отмена"));
     connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -179,7 +194,7 @@ void TOptionForm::showEvent(QShowEvent* event) {
         return;
     activated_ = true;
     Edit1->setFocus(Qt::ActiveWindowFocusReason);
-    FormActivate();
+    ui::runGuarded(services_.boxes, [this] { FormActivate(); });
 }
 
 void TOptionForm::keyPressEvent(QKeyEvent* event) {
@@ -206,24 +221,58 @@ void TOptionForm::Edit1Edited(const QString& text) {
 }
 
 void TOptionForm::FormActivate() {
-    {
-        Settings store;
-        CheckBox1->setChecked(store.readBool("", "ShowAbout", true));
-        CheckBox2->setChecked(store.readBool("", "SReport", true));
-        CheckBox3->setChecked(store.readBool("", "AlertTMP", true));
-        CheckBox6->setChecked(store.readBool("", "ConfirmEach", false));
-        std::vector<MaskEntry> masks;
-        if (readMaskList(store, masks) > 0) {
-            const QSignalBlocker quiet(CheckListBox1);
-            CheckListBox1->clear();
-            for (const MaskEntry& entry : masks)
-                addMask(QString::fromStdString(entry.mask), entry.checked);
-        }
-        Edit1->clear();
+    // Each value on its own: one that cannot be read keeps its default and is reported, and
+    // costs nothing else, above all not the mask list.
+    QStringList problems;
+    loadSettings(problems);
+    loadBatchOptions(problems);
+    problems.removeDuplicates();
+    if (!problems.isEmpty())
+        services_.boxes.message(problems.join(LineBreak));
+}
+
+void TOptionForm::loadSettings(QStringList& problems) {
+    std::unique_ptr<Settings> store;
+    try {
+        store = std::make_unique<Settings>();
+    } catch (const SettingsError&) {
+        // Nothing could be read, so nothing may be written either: an Apply would put the
+        // defaults over whatever the store holds.
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        throw;
     }
+    const auto load = [&](QCheckBox* box, const char* name, bool defaultValue) {
+        box->setChecked(defaultValue);
+        try {
+            box->setChecked(store->readBool("", name, defaultValue));
+        } catch (const SettingsError& error) {
+            problems << QString::fromUtf8(error.what());
+        }
+    };
+    load(CheckBox1, "ShowAbout", true);
+    load(CheckBox2, "SReport", true);
+    load(CheckBox3, "AlertTMP", true);
+    load(CheckBox6, "ConfirmEach", false);
+    std::vector<MaskEntry> masks;
+    std::vector<std::exception_ptr> errors;
+    readMaskList(*store, masks, errors);
+    for (const std::exception_ptr& error : errors)
+        problems << errorText(error);
+    const QSignalBlocker quiet(CheckListBox1);
+    CheckListBox1->clear();
+    for (const MaskEntry& entry : masks)
+        addMask(QString::fromStdString(entry.mask), entry.checked);
+    Edit1->clear();
+}
+
+void TOptionForm::loadBatchOptions(QStringList& problems) {
     RunKey run;
-    const std::string command = run.readText(BatchValueName);
-    const BatchOptions options = parseBatchCommand(command);
+    BatchOptions options;
+    try {
+        options = parseBatchCommand(run.readText(BatchValueName));
+    } catch (const SettingsError& error) {
+        problems << QString::fromUtf8(error.what());
+    }
     CheckBox4->setChecked(options.clean);
     CheckBox5->setChecked(options.purge);
 }
@@ -294,18 +343,22 @@ void TOptionForm::CheckListBox1Click() {
 }
 
 void TOptionForm::Button3Click() {
+    // The switches and the mask list as one transaction: a failure anywhere leaves the store as
+    // it was, never with a list cut short.
+    SettingsBatch batch;
+    batch.writeBool("", "ShowAbout", CheckBox1->isChecked());
+    batch.writeBool("", "SReport", CheckBox2->isChecked());
+    batch.writeBool("", "AlertTMP", CheckBox3->isChecked());
+    batch.writeBool("", "ConfirmEach", CheckBox6->isChecked());
+    std::vector<MaskEntry> masks;
+    for (int row = 0; row < CheckListBox1->count(); ++row) {
+        const QListWidgetItem* item = CheckListBox1->item(row);
+        masks.push_back({item->text().toStdString(), item->checkState() == Qt::Checked});
+    }
+    writeMaskList(batch, masks);
     {
         Settings store;
-        store.writeBool("", "ShowAbout", CheckBox1->isChecked());
-        store.writeBool("", "SReport", CheckBox2->isChecked());
-        store.writeBool("", "AlertTMP", CheckBox3->isChecked());
-        store.writeBool("", "ConfirmEach", CheckBox6->isChecked());
-        std::vector<MaskEntry> masks;
-        for (int row = 0; row < CheckListBox1->count(); ++row) {
-            const QListWidgetItem* item = CheckListBox1->item(row);
-            masks.push_back({item->text().toStdString(), item->checkState() == Qt::Checked});
-        }
-        writeMaskList(store, masks);
+        store.commit(batch);
     }
     RunKey run;
     const BatchOptions options{CheckBox4->isChecked(), CheckBox5->isChecked()};

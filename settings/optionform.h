@@ -1,7 +1,8 @@
 #pragma once
 // The settings dialog: the junk-mask list with its check marks, the four behaviour switches and
 // the two automatic options that make up the logon-run entry ZIrudaBatch. It reads the store
-// once when shown and writes it only on Apply; Cancel discards every change.
+// once when shown, each value on its own, and writes it only on Apply, in one transaction;
+// Cancel discards every change. Its handlers that can fail run through the one guard.
 
 #include "ui/services.h"
 
@@ -45,6 +46,10 @@ private:
     QCheckBox* addCheckBox(QWidget* container, const char* name, const QRect& place,
                            const QString& caption, const QString& hint = {});
     void Edit1Edited(const QString& text);
+    // The parts of the load; each value that cannot be read adds the store's text to
+    // `problems`. loadSettings raises the store's error when the settings cannot be opened.
+    void loadSettings(QStringList& problems);
+    void loadBatchOptions(QStringList& problems);
     void addMask(const QString& mask, bool checked); // appended as the last item
     // The selected item's row; ListIndexError(-1) when none is selected.
     int selectedRow() const;

@@ -108,9 +108,54 @@ void Settings::eraseSection(std::string_view section) {
     key_.deleteSubKey(section);
 }
 
-int readMaskList(const Settings& settings, std::vector<MaskEntry>& target) {
+void SettingsBatch::writeBool(std::string_view section, std::string_view name, bool value) {
+    writeInteger(section, name, value ? 1 : 0);
+}
+
+void SettingsBatch::writeInteger(std::string_view section, std::string_view name, int value) {
+    writes_.push_back({false, std::string(section), std::string(name), value});
+}
+
+void SettingsBatch::eraseSection(std::string_view section) {
+    writes_.push_back({true, std::string(section), {}, 0});
+}
+
+void Settings::commit(const SettingsBatch& batch) {
+    // An erasure has no error of its own; a batch that cannot be made at all reports the write
+    // that stands first (or, when the commit fails, last) among the others.
+    const auto failed = [&batch](bool first) {
+        std::vector<const SettingsBatch::Write*> writes;
+        for (const auto& write : batch.writes_)
+            if (!write.erase)
+                writes.push_back(&write);
+        if (!writes.empty())
+            cannotSet((first ? writes.front() : writes.back())->name);
+    };
+    if (batch.empty())
+        return;
+    platform::RegTransaction transaction;
+    if (platform::RegTransaction::begin(key_, transaction) != platform::ERROR_SUCCESS)
+        return failed(true);
+    for (const auto& write : batch.writes_) {
+        if (write.erase)
+            eraseSection(write.section);
+        else
+            writeInteger(write.section, write.name, write.value);
+    }
+    if (transaction.commit() != platform::ERROR_SUCCESS)
+        failed(false);
+}
+
+int readMaskList(const Settings& settings, std::vector<MaskEntry>& target,
+                 std::vector<std::exception_ptr>& errors) {
     // The count is an 8-bit quantity for every reader: at most 255 masks, and 256 reads as none.
-    const int count = settings.readInteger(MaskSection, "", 0) & 0xFF;
+    constexpr int MaxMasks = 255;
+    int count = -1;
+    try {
+        count = settings.readInteger(MaskSection, "", 0) & 0xFF;
+    } catch (const SettingsError&) {
+        errors.push_back(std::current_exception());
+    }
     if (count == 0)
         return 0;
     std::vector<std::string> names;
@@ -118,35 +163,59 @@ int readMaskList(const Settings& settings, std::vector<MaskEntry>& target) {
     // The first value is the count itself, created before any mask in a fresh section.
     if (!names.empty())
         names.erase(names.begin());
+    if (count < 0)
+        count = std::min(static_cast<int>(names.size()), MaxMasks);
     target.clear();
     for (auto& name : names)
         target.push_back({std::move(name), false});
-    for (int i = 0; i < count; ++i) {
-        if (i >= static_cast<int>(target.size()))
-            throw ListIndexError(i);
-        target[i].checked = settings.readBool(MaskSection, target[i].mask, false);
+    const int present = std::min(count, static_cast<int>(target.size()));
+    for (int i = 0; i < present; ++i) {
+        try {
+            target[i].checked = settings.readBool(MaskSection, target[i].mask, false);
+        } catch (const SettingsError&) {
+            errors.push_back(std::current_exception());
+        }
     }
+    if (present < count)
+        errors.push_back(std::make_exception_ptr(ListIndexError(present)));
     return count;
 }
 
-void writeMaskList(Settings& settings, const std::vector<MaskEntry>& masks) {
-    settings.eraseSection(MaskSection);
-    settings.writeInteger(MaskSection, "", static_cast<int>(masks.size()));
+int readMaskList(const Settings& settings, std::vector<MaskEntry>& target) {
+    std::vector<std::exception_ptr> errors;
+    const int count = readMaskList(settings, target, errors);
+    if (!errors.empty())
+        std::rethrow_exception(errors.front());
+    return count;
+}
+
+void writeMaskList(SettingsBatch& batch, const std::vector<MaskEntry>& masks) {
+    batch.eraseSection(MaskSection);
+    batch.writeInteger(MaskSection, "", static_cast<int>(masks.size()));
     for (const auto& entry : masks)
-        settings.writeBool(MaskSection, entry.mask, entry.checked);
+        batch.writeBool(MaskSection, entry.mask, entry.checked);
+}
+
+void writeMaskList(Settings& settings, const std::vector<MaskEntry>& masks) {
+    SettingsBatch batch;
+    writeMaskList(batch, masks);
+    settings.commit(batch);
 }
 
 void writeFirstRunDefaults(Settings& settings) {
     constexpr int NoMaskList = 666;
     if (settings.readInteger(MaskSection, "", NoMaskList) != NoMaskList)
         return;
-    settings.writeInteger(MaskSection, "", 2);
-    settings.writeBool(MaskSection, "*.bak", true);
-    settings.writeBool(MaskSection, "*.tmp", true);
+    // One transaction: a start cut short must not leave a count without its masks.
+    SettingsBatch defaults;
+    defaults.writeInteger(MaskSection, "", 2);
+    defaults.writeBool(MaskSection, "*.bak", true);
+    defaults.writeBool(MaskSection, "*.tmp", true);
+    settings.commit(defaults);
 }
 
 RunKey::RunKey() {
-    RegKey::open(platform::RegRoot::LocalMachine, RunKeyPath, key_);
+    RegKey::open(platform::RegRoot::LocalMachine, platform::RunKeyPath, key_);
 }
 
 RunKey::~RunKey() = default;

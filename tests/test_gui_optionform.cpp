@@ -20,10 +20,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,10 +194,21 @@ protected:
             platform::ERROR_SUCCESS);
         ASSERT_EQ(key.setValue(name, type, data), platform::ERROR_SUCCESS);
     }
+    // A raw value in the settings key ("") or one of its sections, as a hand or a tool puts it.
+    static void putValue(const std::string& section, const std::string& name, uint32_t type,
+                         std::vector<uint8_t> data) {
+        std::string path(settings::SettingsKey);
+        if (!section.empty())
+            path += "\\" + section;
+        platform::RegKey key;
+        ASSERT_EQ(platform::RegKey::create(platform::RegRoot::CurrentUser, path, key),
+                  platform::ERROR_SUCCESS);
+        ASSERT_EQ(key.setValue(name, type, data), platform::ERROR_SUCCESS);
+    }
     static void putBatch(const std::string& text) {
         platform::RegKey run;
         ASSERT_EQ(
-            platform::RegKey::open(platform::RegRoot::LocalMachine, settings::RunKeyPath, run),
+            platform::RegKey::open(platform::RegRoot::LocalMachine, platform::RunKeyPath, run),
             platform::ERROR_SUCCESS);
         ASSERT_EQ(run.setString("ZIrudaBatch", text), platform::ERROR_SUCCESS);
     }
@@ -531,7 +545,7 @@ TEST_F(optionform, LogonEntryNamesTheProgramsFolder) {
         platform::RegKey run;
         platform::RegValue stored;
         ASSERT_EQ(
-            platform::RegKey::open(platform::RegRoot::LocalMachine, settings::RunKeyPath, run),
+            platform::RegKey::open(platform::RegRoot::LocalMachine, platform::RunKeyPath, run),
             platform::ERROR_SUCCESS);
         ASSERT_EQ(run.queryValue("ZIrudaBatch", stored), platform::ERROR_SUCCESS);
         EXPECT_EQ(stored.type, platform::REG_SZ);
@@ -590,7 +604,7 @@ TEST_F(optionform, EntryFolderFollowsTheDriveMap) {
         platform::RegKey run;
         platform::RegValue stored;
         ASSERT_EQ(
-            platform::RegKey::open(platform::RegRoot::LocalMachine, settings::RunKeyPath, run),
+            platform::RegKey::open(platform::RegRoot::LocalMachine, platform::RunKeyPath, run),
             platform::ERROR_SUCCESS);
         if (row.value.empty()) {
             EXPECT_EQ(boxes.messages(), QStringList{BatchError});
@@ -630,25 +644,67 @@ TEST_F(optionform, LoadChecksTheOptionsByTheEntrysLastCharacters) {
     }
 }
 
-TEST_F(optionform, MissingAutostartFolderFailsOnlyTheEntry) {
+TEST_F(optionform, MissingAutostartFolderIsMadeForTheEntry) {
     fs::remove_all(autostartDir());
     open();
     EXPECT_FALSE(box("CheckBox4")->isChecked());
     box("CheckBox4")->setChecked(true);
-    box("CheckBox1")->setChecked(false);
     click("Button3");
-    EXPECT_EQ(boxes.messages(), QStringList{BatchError});
-    EXPECT_TRUE(form->isVisible());
-    // The per-user settings were written before the entry failed.
-    EXPECT_EQ(storedSwitches(), (std::vector<std::string>{"ShowAbout=0", "SReport=1", "AlertTMP=1",
-                                                          "ConfirmEach=0"}));
-    EXPECT_EQ(storedMasks(), std::vector<std::string>{"=0"});
-
-    box("CheckBox4")->setChecked(false);
-    click("Button3");
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(boxes.messages().size(), 1);
-    EXPECT_FALSE(testsupport::exists(autostartDir()));
+    struct stat st;
+    ASSERT_EQ(::stat(autostartDir().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(testsupport::exists(entryFile()));
+    open();
+    EXPECT_TRUE(box("CheckBox4")->isChecked());
+}
+
+TEST_F(optionform, OrdinaryUserGetsTheEntryInTheirOwnAutostartFolder) {
+    // The user's own configuration folder, and no autostart folder yet.
+    fs::remove_all(autostartDir());
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(configDir().c_str(), testsupport::kNobody, testsupport::kNobody), 0);
+    }
+    services();
+    // Codes: 0 as expected; otherwise the first step that went wrong.
+    const auto applyAs = [this](bool clean, bool purge) {
+        return testsupport::runUnprivileged([&] {
+            TOptionForm dialog(services());
+            dialog.show();
+            dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox4"))->setChecked(clean);
+            dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox5"))->setChecked(purge);
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Button3")),
+                              Qt::LeftButton);
+            if (!boxes.shown.empty())
+                return 1;
+            if (dialog.isVisible())
+                return 2;
+            TOptionForm again(services());
+            again.show();
+            if (again.findChild<QCheckBox*>(QStringLiteral("CheckBox4"))->isChecked() != clean ||
+                again.findChild<QCheckBox*>(QStringLiteral("CheckBox5"))->isChecked() != purge)
+                return 3;
+            return 0;
+        });
+    };
+    ASSERT_EQ(applyAs(true, true), 0);
+    struct stat st;
+    ASSERT_EQ(::stat(entryFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid() == 0 ? testsupport::kNobody : ::geteuid());
+    const auto keys = desktopKeys(testsupport::readFile(entryFile()));
+    ASSERT_TRUE(keys.count("Exec"));
+    EXPECT_EQ(execArguments(keys.at("Exec")),
+              (std::vector<std::string>{programFolder + "/ziruda", "/e", "/t"}));
+    if (testsupport::exists("/usr/bin/desktop-file-validate")) {
+        const std::string check = "/usr/bin/desktop-file-validate '" + entryFile() + "' >&2";
+        EXPECT_EQ(std::system(check.c_str()), 0);
+    }
+    // Nothing went to the system-wide folder.
+    EXPECT_TRUE(fs::is_empty(systemAutostartDir()));
+
+    ASSERT_EQ(applyAs(false, false), 0);
+    EXPECT_FALSE(testsupport::exists(entryFile()));
 }
 
 TEST_F(optionform, ReadOnlyAutostartFolderForAnUnprivilegedUser) {
@@ -693,30 +749,219 @@ TEST_F(optionform, ReadOnlyAutostartFolderForAnUnprivilegedUser) {
     EXPECT_EQ(testsupport::readFile(entryFile()), entry);
 }
 
-TEST_F(optionform, SwitchOfAnotherTypeIsReportedAndTheDialogRunsOn) {
+TEST_F(optionform, AValueOfAnotherTypeCostsOnlyItself) {
+    const std::vector<uint8_t> dword = {1, 0, 0, 0};
+    const std::vector<settings::MaskEntry> masks = {{"*.bak", true}, {"*.tmp", true}};
     struct Row {
-        std::vector<std::string> dwords;
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> dwords; // section, value name
         QString message;
+        QStringList items;
+        bool showAbout, confirmEach; // stored "0" and "1": as read, or the default
     };
     const std::vector<Row> rows = {
-        {{"ShowAbout"}, "Invalid data type for 'ShowAbout'"},
-        {{"SReport"}, "Invalid data type for 'SReport'"},
-        {{"AlertTMP"}, "Invalid data type for 'AlertTMP'"},
-        {{"ConfirmEach"}, "Invalid data type for 'ConfirmEach'"},
-        {{"ConfirmEach", "SReport"}, "Invalid data type for 'SReport'"}, // the first it meets
+        {"ShowAbout",
+         {{"", "ShowAbout"}},
+         "Invalid data type for 'ShowAbout'",
+         {"*.bak+", "*.tmp+"},
+         true,
+         true},
+        {"ConfirmEach",
+         {{"", "ConfirmEach"}},
+         "Invalid data type for 'ConfirmEach'",
+         {"*.bak+", "*.tmp+"},
+         false,
+         false},
+        {"two switches, in reading order",
+         {{"", "ConfirmEach"}, {"", "SReport"}},
+         "Invalid data type for 'SReport'\n\rInvalid data type for 'ConfirmEach'",
+         {"*.bak+", "*.tmp+"},
+         false,
+         false},
+        {"a mask's check mark",
+         {{"ToKill", "*.tmp"}},
+         "Invalid data type for '*.tmp'",
+         {"*.bak+", "*.tmp"},
+         false,
+         true},
+        {"the mask count",
+         {{"ToKill", ""}},
+         "Invalid data type for ''",
+         {"*.bak+", "*.tmp+"},
+         false,
+         true},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.message.toStdString());
+        SCOPED_TRACE(row.label);
         clearSwitches();
-        for (const auto& name : row.dwords)
-            putSwitch(name, platform::REG_DWORD, {1, 0, 0, 0});
+        storeMasks(masks);
+        putValue("", "ShowAbout", platform::REG_SZ, {'0', 0});
+        putValue("", "ConfirmEach", platform::REG_SZ, {'1', 0});
+        for (const auto& [section, name] : row.dwords)
+            putValue(section, name, platform::REG_DWORD, dword);
         boxes.shown.clear();
         TOptionForm& dialog = open();
         EXPECT_EQ(boxes.messages(), QStringList{row.message});
         EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(items(), row.items);
+        // A switch that could be read shows its value, one that could not its default.
+        EXPECT_EQ(box("CheckBox1")->isChecked(), row.showAbout);
+        EXPECT_EQ(box("CheckBox6")->isChecked(), row.confirmEach);
         click("Button4");
-        EXPECT_FALSE(dialog.isVisible());
     }
+
+    // A count larger than the masks present shows those present.
+    storeMasks(masks);
+    putValue("ToKill", "", platform::REG_SZ, {'3', 0});
+    boxes.shown.clear();
+    open();
+    EXPECT_EQ(boxes.messages(), QStringList{"List index out of bounds (2)"});
+    EXPECT_EQ(items(), (QStringList{"*.bak+", "*.tmp+"}));
+}
+
+TEST_F(optionform, ApplyAfterAValueOfAnotherTypeKeepsTheMasks) {
+    // As after: ziruda-reg add 'HKCU\Software\VORK-Soft\Ziruda' /v ConfirmEach /t REG_DWORD /d 1
+    storeMasks({{"*.bak", true}, {"*.tmp", false}, {"~*.*", true}});
+    putValue("", "AlertTMP", platform::REG_SZ, {'0', 0});
+    putValue("", "ConfirmEach", platform::REG_DWORD, {1, 0, 0, 0});
+    open();
+    EXPECT_EQ(boxes.messages(), QStringList{"Invalid data type for 'ConfirmEach'"});
+    EXPECT_EQ(items(), (QStringList{"*.bak+", "*.tmp", "~*.*+"}));
+    click("Button3");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(boxes.messages().size(), 1);
+    EXPECT_EQ(storedMasks(), (std::vector<std::string>{"=3", "*.bak=1", "*.tmp=0", "~*.*=1"}));
+    EXPECT_EQ(storedSwitches(), (std::vector<std::string>{"AlertTMP=0", "ConfirmEach=0",
+                                                          "ShowAbout=1", "SReport=1"}));
+    platform::RegKey key;
+    platform::RegValue confirm;
+    ASSERT_EQ(platform::RegKey::open(platform::RegRoot::CurrentUser, settings::SettingsKey, key),
+              platform::ERROR_SUCCESS);
+    ASSERT_EQ(key.queryValue("ConfirmEach", confirm), platform::ERROR_SUCCESS);
+    EXPECT_EQ(confirm.type, platform::REG_SZ);
+}
+
+TEST_F(optionform, ASettingsStoreThatCannotBeOpenedClosesTheDialogUnwritten) {
+    const std::string hive = platform::hiveFilePath();
+    const std::string garbage(4096, '\x5a');
+    testsupport::writeFile(hive, garbage);
+    testing::internal::CaptureStderr();
+    TOptionForm& dialog = open();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(boxes.messages(), QStringList{"Failed to create key Software\\VORK-Soft\\Ziruda"});
+    QTRY_VERIFY(!dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(testsupport::readFile(hive), garbage);
+}
+
+TEST_F(optionform, ErrorsOfHandlersAreShownByTheGuardNotTheGeneralHandler) {
+    // The general error handler gets boxes of its own: nothing may reach it.
+    testsupport::ScriptedBoxes generalHandler;
+    app::ZirudaApplication::instance()->setMessageBoxes(&generalHandler);
+    storeMasks({{"*.bak", true}});
+    open();
+    edit()->setText(QStringLiteral("*.bak"));
+    click("Button2"); // nothing selected: the list error
+    env().set("ZIRUDA_DRIVES", "C=" + driveDir());
+    services_.reset();
+    open();
+    box("CheckBox4")->setChecked(true);
+    click("Button3"); // no drive covers the program: the entry cannot be set
+    EXPECT_EQ(boxes.messages(), (QStringList{ListError, BatchError}));
+    EXPECT_TRUE(generalHandler.shown.empty());
+}
+
+// A mask list of its own kind for each set: n masks named by the prefix, every k-th checked.
+std::vector<settings::MaskEntry> maskSet(const std::string& prefix, int n, int k) {
+    std::vector<settings::MaskEntry> masks;
+    for (int i = 0; i < n; ++i)
+        masks.push_back({"*." + prefix + "-mask-" + std::to_string(i), i % k == 0});
+    return masks;
+}
+
+// How the hive shows a set after Apply: the count, then each mask.
+std::vector<std::string> storedForm(const std::vector<settings::MaskEntry>& masks) {
+    std::vector<std::string> out = {"=" + std::to_string(masks.size())};
+    for (const auto& mask : masks)
+        out.push_back(mask.mask + (mask.checked ? "=1" : "=0"));
+    return out;
+}
+
+// Puts a set into an open dialog, as the user would edit it.
+void showSet(TOptionForm& dialog, const std::vector<settings::MaskEntry>& masks, bool confirm) {
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("CheckListBox1"));
+    list->clear();
+    for (const auto& mask : masks) {
+        auto* item = new QListWidgetItem(QString::fromStdString(mask.mask), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(mask.checked ? Qt::Checked : Qt::Unchecked);
+    }
+    dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox6"))->setChecked(confirm);
+}
+
+TEST_F(optionform, ApplyKilledAtRandomMomentsLeavesTheOldOrTheNewSettingsWhole) {
+    const auto setA = maskSet("a", 120, 2);
+    const auto setB = maskSet("b", 90, 3);
+    storeMasks(setA);
+    putValue("", "ConfirmEach", platform::REG_SZ, {'0', 0});
+    services();
+    std::mt19937 random(5);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const testsupport::KilledChild applying = testsupport::killPartWay(
+            [&](const auto& report) {
+                TOptionForm dialog(services());
+                dialog.show();
+                // Applies B and A in turn (ConfirmEach on with B), reporting each one done.
+                for (int32_t k = 0;; ++k) {
+                    showSet(dialog, k % 2 == 0 ? setB : setA, k % 2 == 0);
+                    try {
+                        dialog.Button3Click();
+                    } catch (...) {
+                        ::_exit(1);
+                    }
+                    report(k);
+                }
+            },
+            1, std::uniform_int_distribution<long>(0, 60000)(random));
+        ASSERT_TRUE(applying.killed) << "the child ended by itself";
+
+        const std::vector<std::string> masks = storedMasks();
+        const bool isA = masks == storedForm(setA);
+        EXPECT_TRUE(isA || masks == storedForm(setB)) << masks.size() << " values";
+        settings::Settings store;
+        EXPECT_EQ(store.readBool("", "ConfirmEach", false), !isA); // of the same Apply
+    }
+}
+
+TEST_F(optionform, ApplyOnAFullDiskChangesNothing) {
+    const auto old = maskSet("old", 3, 2);
+    storeMasks(old);
+    putValue("", "ConfirmEach", platform::REG_SZ, {'1', 0});
+    const auto before = storedSwitches();
+    const off_t limit = static_cast<off_t>(fs::file_size(platform::hiveFilePath()));
+    services();
+    // Codes: 0 as expected; otherwise the first step that went wrong.
+    const int result = testsupport::runInChild([&] {
+        TOptionForm dialog(services());
+        dialog.show();
+        showSet(dialog, maskSet("new-and-rather-long", 400, 2), false);
+        // No file may grow past the hive's present size.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
+            return 1;
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Button3")),
+                          Qt::LeftButton);
+        const QStringList shown = boxes.messages();
+        if (shown.size() != 1 ||
+            !shown[0].startsWith(QStringLiteral("Failed to set data for '*.new-and-rather-long")))
+            return 2;
+        return dialog.isVisible() ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(storedMasks(), storedForm(old));
+    EXPECT_EQ(storedSwitches(), before);
 }
 
 TEST_F(optionform, OpensModallyOverTheOwnerAndIsDestroyedAfterwards) {

@@ -4,13 +4,11 @@
 #include "platform/registry.h"
 #include "tests/support/hermetic.h"
 
-#include <csignal>
 #include <filesystem>
 #include <random>
 #include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -21,20 +19,6 @@ namespace {
 
 std::string valueText(int index, size_t padding = 40) {
     return "value " + std::to_string(index) + std::string(padding, 'x');
-}
-
-// Reads whole int32 progress reports until `wanted` have arrived or the pipe ends.
-std::vector<int32_t> readReports(int fd, size_t wanted) {
-    std::vector<int32_t> reports;
-    int32_t index = 0;
-    while (reports.size() < wanted) {
-        const ssize_t got = ::read(fd, &index, sizeof index);
-        if (got == static_cast<ssize_t>(sizeof index))
-            reports.push_back(index);
-        else if (got == 0 || (got < 0 && errno != EINTR))
-            break;
-    }
-    return reports;
 }
 
 std::set<std::string> folderEntries(const std::string& folder) {
@@ -87,35 +71,22 @@ TEST_F(durability, KilledWriterLosesNoReportedWrite) {
     int reported = -1;
     // Several kills at different points, each on top of what the earlier ones left.
     for (const size_t killAfter : {5u, 40u, 90u}) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            RegKey key;
-            if (RegKey::create(RegRoot::CurrentUser, "Software\\Durable", key) != ERROR_SUCCESS)
-                ::_exit(1);
-            for (int32_t i = reported + 1; i < kWrites; ++i) {
-                if (key.setString("v" + std::to_string(i), valueText(i)) != ERROR_SUCCESS)
-                    ::_exit(2);
-                if (::write(fds[1], &i, sizeof i) != sizeof i)
-                    ::_exit(3);
-            }
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        std::vector<int32_t> reports = readReports(fds[0], killAfter);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        const testsupport::KilledChild writer = testsupport::killPartWay(
+            [reported](const auto& report) {
+                RegKey key;
+                if (RegKey::create(RegRoot::CurrentUser, "Software\\Durable", key) != ERROR_SUCCESS)
+                    ::_exit(1);
+                for (int32_t i = reported + 1; i < kWrites; ++i) {
+                    if (key.setString("v" + std::to_string(i), valueText(i)) != ERROR_SUCCESS)
+                        ::_exit(2);
+                    report(i);
+                }
+            },
+            killAfter, 0);
+        ASSERT_TRUE(writer.killed) << "the writer ended by itself";
         // Reports written just before the kill still count.
-        for (int32_t late : readReports(fds[0], SIZE_MAX))
-            reports.push_back(late);
-        ::close(fds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
-        ASSERT_GE(reports.size(), killAfter);
-        reported = reports.back();
+        ASSERT_GE(writer.reports.size(), killAfter);
+        reported = writer.reports.back();
 
         RegKey key;
         ASSERT_EQ(RegKey::open(RegRoot::CurrentUser, "Software\\Durable", key), ERROR_SUCCESS);
@@ -188,28 +159,119 @@ TEST_F(durability, DamagedHiveIsReportedAndLeftByteForByte) {
              runSql(hive, "CREATE TABLE keys(a); CREATE TABLE vals(b);");
          }},
     };
+    // A journal that is not one, as a crash of the disk or another program may leave beside it:
+    // refusing the hive must not let the database throw it away.
+    const std::string garbageJournal = "\x01" + std::string(700, '\x3c');
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.label);
-        fs::remove_all(configDir() + "/ziruda");
-        row.damage();
-        ASSERT_FALSE(HasFatalFailure());
-        const std::string before = testsupport::readFile(hive);
-        const std::set<std::string> filesBefore = folderEntries(configDir() + "/ziruda");
+        for (const bool withJournal : {false, true}) {
+            SCOPED_TRACE(std::string(row.label) + (withJournal ? ", with a journal" : ""));
+            fs::remove_all(configDir() + "/ziruda");
+            row.damage();
+            ASSERT_FALSE(HasFatalFailure());
+            if (withJournal)
+                testsupport::writeFile(hive + "-journal", garbageJournal);
+            const std::string before = testsupport::readFile(hive);
+            const std::set<std::string> filesBefore = folderEntries(configDir() + "/ziruda");
 
-        testing::internal::CaptureStderr();
+            testing::internal::CaptureStderr();
+            RegKey key;
+            EXPECT_EQ(RegKey::create(RegRoot::CurrentUser, "Software\\VORK-Soft\\Ziruda", key),
+                      ERROR_BADDB);
+            EXPECT_FALSE(key.isOpen());
+            EXPECT_EQ(RegKey::open(RegRoot::CurrentUser, "", key), ERROR_BADDB);
+            const std::string message = testing::internal::GetCapturedStderr();
+
+            EXPECT_NE(message.find(hive), std::string::npos) << message;
+            EXPECT_NE(message.find("damaged"), std::string::npos) << message;
+            EXPECT_EQ(testsupport::readFile(hive), before);
+            EXPECT_EQ(fs::file_size(hive), before.size());
+            EXPECT_EQ(folderEntries(configDir() + "/ziruda"), filesBefore);
+            if (withJournal)
+                EXPECT_EQ(testsupport::readFile(hive + "-journal"), garbageJournal);
+            else
+                EXPECT_FALSE(testsupport::exists(hive + "-journal"));
+        }
+    }
+}
+
+TEST_F(durability, SoundHiveOpensDespiteAJournalThatIsNotOne) {
+    fillHive(3);
+    const std::string hive = configDir() + "/ziruda/registry.db";
+    testsupport::writeFile(hive + "-journal", "\x01 not a journal");
+    RegKey key;
+    ASSERT_EQ(RegKey::open(RegRoot::CurrentUser, "Software\\Fill", key), ERROR_SUCCESS);
+    RegValue value;
+    ASSERT_EQ(key.queryValue("v2", value), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(value.data.begin(), value.data.end()),
+              valueText(2, 500) + std::string(1, '\0'));
+    EXPECT_EQ(key.setString("v3", "x"), ERROR_SUCCESS);
+}
+
+TEST_F(durability, KilledTransactionLeavesTheOldOrTheNewSetWhole) {
+    constexpr int kValues = 60;
+    // Every value of generation g holds g; a transaction moves all of them to the next one.
+    const auto generationOf = [](int i, int g) { return valueText(g, 60 + i % 7); };
+    {
         RegKey key;
-        EXPECT_EQ(RegKey::create(RegRoot::CurrentUser, "Software\\VORK-Soft\\Ziruda", key),
-                  ERROR_BADDB);
-        EXPECT_FALSE(key.isOpen());
-        EXPECT_EQ(RegKey::open(RegRoot::CurrentUser, "", key), ERROR_BADDB);
-        const std::string message = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(RegKey::create(RegRoot::CurrentUser, "Software\\Sets", key), ERROR_SUCCESS);
+        for (int i = 0; i < kValues; ++i)
+            ASSERT_EQ(key.setString("v" + std::to_string(i), generationOf(i, 0)), ERROR_SUCCESS);
+    }
+    std::mt19937 random(12);
+    int generation = 0;
+    for (int round = 0; round < 15; ++round) {
+        // Let a few transactions complete, then kill somewhere inside the next ones.
+        const testsupport::KilledChild writer = testsupport::killPartWay(
+            [&](const auto& report) {
+                RegKey key;
+                if (RegKey::open(RegRoot::CurrentUser, "Software\\Sets", key) != ERROR_SUCCESS)
+                    ::_exit(1);
+                for (int32_t g = generation + 1;; ++g) {
+                    RegTransaction transaction;
+                    if (RegTransaction::begin(key, transaction) != ERROR_SUCCESS)
+                        ::_exit(2);
+                    // The set is rewritten in a new order each time, some values deleted first.
+                    for (int i = 0; i < kValues; ++i) {
+                        const int index = (i * 7 + g) % kValues;
+                        if (index % 5 == 0)
+                            key.deleteValue("v" + std::to_string(index));
+                        if (key.setString("v" + std::to_string(index), generationOf(index, g)) !=
+                            ERROR_SUCCESS)
+                            ::_exit(3);
+                    }
+                    if (transaction.commit() != ERROR_SUCCESS)
+                        ::_exit(4);
+                    report(g);
+                }
+            },
+            2, std::uniform_int_distribution<long>(0, 30000)(random));
+        ASSERT_TRUE(writer.killed) << "the writer ended by itself";
+        ASSERT_FALSE(writer.reports.empty());
+        const int committed = writer.reports.back();
 
-        EXPECT_NE(message.find(hive), std::string::npos) << message;
-        EXPECT_NE(message.find("damaged"), std::string::npos) << message;
-        EXPECT_EQ(testsupport::readFile(hive), before);
-        EXPECT_EQ(fs::file_size(hive), before.size());
-        EXPECT_EQ(folderEntries(configDir() + "/ziruda"), filesBefore);
-        EXPECT_FALSE(testsupport::exists(hive + "-journal"));
+        RegKey key;
+        ASSERT_EQ(RegKey::open(RegRoot::CurrentUser, "Software\\Sets", key), ERROR_SUCCESS);
+        std::vector<RegValue> values;
+        ASSERT_EQ(key.values(values), ERROR_SUCCESS);
+        ASSERT_EQ(values.size(), size_t{kValues}) << "round " << round;
+        // The generation of v0 says which set is there; every other value must agree.
+        int found = -1;
+        for (const int g : {committed, committed + 1}) {
+            RegValue first;
+            ASSERT_EQ(key.queryValue("v0", first), ERROR_SUCCESS);
+            if (std::string(first.data.begin(), first.data.end()) ==
+                generationOf(0, g) + std::string(1, '\0'))
+                found = g;
+        }
+        ASSERT_NE(found, -1) << "round " << round;
+        for (int i = 0; i < kValues; ++i) {
+            RegValue value;
+            ASSERT_EQ(key.queryValue("v" + std::to_string(i), value), ERROR_SUCCESS);
+            EXPECT_EQ(std::string(value.data.begin(), value.data.end()),
+                      generationOf(i, found) + std::string(1, '\0'))
+                << "round " << round << ", value " << i;
+        }
+        generation = found;
     }
 }
 

@@ -1,11 +1,18 @@
 // The per-user hive through the registry interface: key tree, case-insensitive names, value
-// order, types and bytes, deletion, and handles used from two threads.
+// order, types and bytes, deletion, transactions, and handles used from two threads; and the
+// user's folders the stores live in.
 
+#include "platform/errnostatus.h"
 #include "platform/registry.h"
+#include "platform/userhome.h"
 #include "tests/support/hermetic.h"
 
+#include <cerrno>
+#include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace platform;
 using testsupport::HermeticTest;
@@ -350,6 +357,136 @@ TEST_F(registry, SubKeyHandlesOutliveTheirParentHandle) {
     RegValue value;
     EXPECT_EQ(moved.queryValue("V", value), ERROR_SUCCESS);
     EXPECT_EQ(moved.fullName(), "HKEY_CURRENT_USER\\Parent\\Child");
+}
+
+TEST_F(registry, TransactionMakesItsChangesTogetherOrNotAtAll) {
+    {
+        RegKey key = createKey("Batch");
+        ASSERT_EQ(key.setString("old", "1"), ERROR_SUCCESS);
+    }
+    // Reads another handle makes: "name=text" of every value and the subkeys.
+    const auto seen = [] {
+        RegKey other;
+        std::vector<RegValue> values;
+        EXPECT_EQ(RegKey::open(RegRoot::CurrentUser, "Batch", other), ERROR_SUCCESS);
+        other.values(values);
+        std::vector<std::string> out;
+        for (const RegValue& value : values)
+            out.push_back(value.name);
+        for (const std::string& name : subKeyNames(other))
+            out.push_back(name + "\\");
+        return out;
+    };
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "left without commit");
+        RegKey key;
+        ASSERT_EQ(RegKey::open(RegRoot::CurrentUser, "Batch", key), ERROR_SUCCESS);
+        RegTransaction transaction;
+        ASSERT_EQ(RegTransaction::begin(key, transaction), ERROR_SUCCESS);
+        EXPECT_TRUE(transaction.isActive());
+        RegKey sub;
+        ASSERT_EQ(key.createSubKey("Sub", sub), ERROR_SUCCESS);
+        ASSERT_EQ(sub.setString("a", "1"), ERROR_SUCCESS);
+        ASSERT_EQ(key.deleteValue("old"), ERROR_SUCCESS);
+        ASSERT_EQ(key.setString("new", "2"), ERROR_SUCCESS);
+        // A step that fails undoes only itself.
+        EXPECT_EQ(key.deleteValue("never there"), ERROR_FILE_NOT_FOUND);
+        RegValue value;
+        EXPECT_EQ(key.queryValue("new", value), ERROR_SUCCESS); // seen inside
+        EXPECT_EQ(seen(), std::vector<std::string>{"old"});     // not outside
+        if (commit)
+            EXPECT_EQ(transaction.commit(), ERROR_SUCCESS);
+        else
+            transaction = RegTransaction(); // ends it
+        EXPECT_FALSE(transaction.isActive());
+        EXPECT_EQ(seen(), commit ? (std::vector<std::string>{"new", "Sub\\"})
+                                 : std::vector<std::string>{"old"});
+    }
+}
+
+TEST_F(registry, TransactionRefusesWhatCannotTakePart) {
+    RegKey key = createKey("Batch");
+    RegTransaction transaction;
+    EXPECT_EQ(RegTransaction::begin(RegKey(), transaction), ERROR_INVALID_PARAMETER);
+    RegKey run;
+    ASSERT_EQ(RegKey::open(RegRoot::LocalMachine, RunKeyPath, run), ERROR_SUCCESS);
+    EXPECT_EQ(RegTransaction::begin(run, transaction), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(transaction.commit(), ERROR_INVALID_PARAMETER);
+
+    ASSERT_EQ(RegTransaction::begin(key, transaction), ERROR_SUCCESS);
+    RegTransaction second;
+    RegKey sub;
+    ASSERT_EQ(key.createSubKey("Sub", sub), ERROR_SUCCESS);
+    EXPECT_EQ(RegTransaction::begin(sub, second), ERROR_INVALID_PARAMETER); // one at a time
+    ASSERT_EQ(sub.setString("a", "1"), ERROR_SUCCESS);
+    EXPECT_EQ(transaction.commit(), ERROR_SUCCESS);
+    RegValue value;
+    EXPECT_EQ(sub.queryValue("a", value), ERROR_SUCCESS);
+}
+
+TEST_F(registry, StatusOfAFailedSystemCall) {
+    const std::pair<int, RegStatus> rows[] = {
+        {0, ERROR_SUCCESS},
+        {EACCES, ERROR_ACCESS_DENIED},
+        {EPERM, ERROR_ACCESS_DENIED},
+        {EROFS, ERROR_ACCESS_DENIED},
+        {ENOENT, ERROR_FILE_NOT_FOUND},
+        {ENOTDIR, ERROR_FILE_NOT_FOUND},
+        {ENAMETOOLONG, ERROR_INVALID_PARAMETER},
+        {ENOSPC, ERROR_CANTWRITE},
+        {EDQUOT, ERROR_CANTWRITE},
+        {EFBIG, ERROR_CANTWRITE},
+        {EIO, ERROR_CANTWRITE},
+    };
+    for (const auto& [error, status] : rows)
+        EXPECT_EQ(statusOfErrno(error), status) << error;
+}
+
+TEST_F(registry, UserFoldersFollowTheEnvironmentAndThePasswordEntry) {
+    const passwd* entry = ::getpwuid(::geteuid());
+    const std::string password = entry && entry->pw_dir && entry->pw_dir[0] == '/'
+                                     ? std::string(entry->pw_dir)
+                                     : std::string();
+    EXPECT_EQ(passwordHomeFolder(), password);
+    struct Row {
+        const char* label;
+        std::optional<std::string> home, configHome;
+        std::string expectedHome, expectedConfig;
+    };
+    const std::vector<Row> rows = {
+        {"both set", "/home/a", "/cfg/", "/home/a", "/cfg"},
+        {"config home relative", "/home/a", "cfg", "/home/a", "/home/a/.config"},
+        {"home relative", "home", std::nullopt, password, password + "/.config"},
+        {"home empty", "", "", password, password + "/.config"},
+        {"home unset", std::nullopt, "/cfg", password, "/cfg"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        for (const auto& [name, value] :
+             {std::pair{"HOME", row.home}, std::pair{"XDG_CONFIG_HOME", row.configHome}}) {
+            if (value)
+                env().set(name, *value);
+            else
+                env().unset(name);
+        }
+        EXPECT_EQ(homeFolder(), row.expectedHome);
+        EXPECT_EQ(configHomeFolder(), row.expectedConfig);
+    }
+}
+
+TEST_F(registry, UserFoldersAreMadePrivate) {
+    const std::string deep = root() + "/made/for/the/user";
+    ASSERT_EQ(createUserFolders(deep), 0);
+    for (std::string folder = deep; folder != root();
+         folder = folder.substr(0, folder.rfind('/'))) {
+        struct stat st;
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+    EXPECT_EQ(createUserFolders(deep), 0); // all there already
+    testsupport::writeFile(root() + "/file", "x");
+    EXPECT_EQ(createUserFolders(root() + "/file/below"), ENOTDIR);
+    EXPECT_EQ(createUserFolders("relative/path"), EINVAL);
 }
 
 } // namespace

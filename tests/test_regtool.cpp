@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 #include "tests/support/hermetic.h"
 
+#include <QString>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -18,12 +19,13 @@ using testsupport::writeFile;
 
 using Result = testsupport::ProcessResult;
 
-// Starts the tool with this process's environment (the fixture's) and collects its output
-// through files in `captureDir`.
-Result runTool(const std::vector<std::string>& args, const std::string& captureDir) {
+// Starts the tool with this process's environment (the fixture's), `input` as its standard
+// input, and collects its output through files in `captureDir`.
+Result runTool(const std::vector<std::string>& args, const std::string& captureDir,
+               const std::string& input = "") {
     std::vector<std::string> argv{ZIRUDA_REG_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    return testsupport::runProcess(argv, captureDir);
+    return testsupport::runProcess(argv, captureDir, input);
 }
 
 constexpr const char* kOk = "The operation completed successfully.\n";
@@ -43,7 +45,13 @@ protected:
         ::chmod(captureDir_.c_str(), 0777);
     }
 
-    Result run(const std::vector<std::string>& args) { return runTool(args, captureDir_); }
+    Result run(const std::vector<std::string>& args, const std::string& input = "") {
+        return runTool(args, captureDir_, input);
+    }
+    // Just the exit status.
+    int run_(const std::vector<std::string>& args, const std::string& input) {
+        return run(args, input).status;
+    }
 
     // Runs a command that must succeed and returns what it printed.
     std::string ok(const std::vector<std::string>& args) {
@@ -137,7 +145,7 @@ TEST_F(regtool, QueryShowsOtherTypesAsHexAndUnknownTypesByNumber) {
     }
     EXPECT_EQ(ok({"query", "HKCU\\Odd"}), "HKEY_CURRENT_USER\\Odd\n"
                                           "    none    REG_NONE    DEAD\n"
-                                          "    qword    11    0100000000000000\n"
+                                          "    qword    REG_QWORD    0x1\n"
                                           "    short    REG_DWORD    0102\n"
                                           "    cut    REG_SZ    ab\n\n");
 }
@@ -182,9 +190,18 @@ TEST_F(regtool, UsageGoesToStandardOutput) {
     const Result none = run({});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, help.out);
-    const Result verbHelp = run({"export", "-?"});
-    EXPECT_EQ(verbHelp.status, 0);
-    EXPECT_EQ(verbHelp.out, help.out);
+    for (const std::vector<std::string>& other : {std::vector<std::string>{"export", "-?"},
+                                                  {"--help"},
+                                                  {"-h"},
+                                                  {"/H"},
+                                                  {"query", "--help"}}) {
+        const Result same = run(other);
+        EXPECT_EQ(same.status, 0) << other[0];
+        EXPECT_EQ(same.out, help.out) << other[0];
+    }
+    const Result version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "ziruda-reg 0.0.3.10\n");
 }
 
 TEST_F(regtool, LocalMachineRunKeyIsTheAutostartFolder) {
@@ -253,7 +270,14 @@ TEST_F(regtool, AddRefusesBadDataAndCreatesNothing) {
         {"dword negative", {"/t", "REG_DWORD", "/d", "-1"}, "invalid REG_DWORD"},
         {"binary odd digits", {"/t", "REG_BINARY", "/d", "abc"}, "even number"},
         {"binary bad digit", {"/t", "REG_BINARY", "/d", "zz"}, "invalid hex digit"},
-        {"unknown type", {"/t", "REG_MULTI_SZ", "/d", "x"}, "invalid value type"},
+        {"unknown type", {"/t", "REG_LINK", "/d", "x"}, "invalid value type"},
+        {"qword too large", {"/t", "REG_QWORD", "/d", "18446744073709551616"}, "out of range"},
+        {"empty string inside a multi-string",
+         {"/t", "REG_MULTI_SZ", "/d", "a\\0\\0b"},
+         "empty string"},
+        {"multi-string ending in a separator",
+         {"/t", "REG_MULTI_SZ", "/d", "a\\0"},
+         "empty string"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -274,7 +298,7 @@ TEST_F(regtool, DeleteRemovesValuesOrTheWholeSubtree) {
                                                      "    Text    REG_SZ    hello world\n"
                                                      "    Path    REG_EXPAND_SZ    %HOME%\\x\n"
                                                      "    Blob    REG_BINARY    01AB00FF\n\n");
-    EXPECT_EQ(ok({"delete", "HKCU\\Software\\Test", "/va"}), kOk);
+    EXPECT_EQ(ok({"delete", "HKCU\\Software\\Test", "/va", "/f"}), kOk);
     EXPECT_EQ(ok({"query", "HKCU\\Software\\Test", "/s"}),
               "HKEY_CURRENT_USER\\Software\\Test\n\n"
               "HKEY_CURRENT_USER\\Software\\Test\\Alpha\n\n"
@@ -282,9 +306,9 @@ TEST_F(regtool, DeleteRemovesValuesOrTheWholeSubtree) {
               "    d    REG_DWORD    0xffffffff\n\n"
               "HKEY_CURRENT_USER\\Software\\Test\\Beta\n"
               "    b    REG_SZ    2\n\n");
-    EXPECT_EQ(ok({"delete", "HKCU\\Software\\Test\\Alpha"}), kOk);
+    EXPECT_EQ(ok({"delete", "HKCU\\Software\\Test\\Alpha", "/F"}), kOk);
     fails({"query", "HKCU\\Software\\Test\\Alpha\\Deep"});
-    EXPECT_EQ(ok({"delete", "HKEY_CURRENT_USER\\Software"}), kOk);
+    EXPECT_EQ(ok({"delete", "HKEY_CURRENT_USER\\Software", "-f"}), kOk);
     fails({"query", "HKCU\\Software"});
 }
 
@@ -317,10 +341,10 @@ TEST_F(regtool, ExportWritesTheTextFormat) {
                               "@=\"Кириллица\"\n"
                               "\"n\"=dword:0000001f\n"
                               "\"b\"=hex:01,02,ab\n"
-                              "\"e\"=hex(2):25,41,25,00\n"
+                              "\"e\"=hex(2):25,00,41,00,25,00,00,00\n"
                               "\"empty\"=hex:\n"
                               "\"q\"=hex(b):01,00,00,00,00,00,00,00\n"
-                              "\"lines\"=hex(1):61,0a,62,00\n"
+                              "\"lines\"=hex(1):61,00,0a,00,62,00,00,00\n"
                               "\n"
                               "[HKEY_CURRENT_USER\\Software\\Export\\Empty]\n"
                               "\n"
@@ -450,6 +474,276 @@ TEST_F(regtool, UnreadableImportFileFails) {
     });
     EXPECT_EQ(status, 1);
     EXPECT_NE(readFile(capture + "/stderr").find("cannot read"), std::string::npos);
+}
+
+TEST_F(regtool, DeletingAKeyOrAllValuesAsksFirst) {
+    const std::string key = "HKCU\\Software\\Test";
+    const std::string keyQuestion =
+        "Permanently delete the registry key HKEY_CURRENT_USER\\Software\\Test (Yes/No)? ";
+    const std::string valuesQuestion =
+        "Permanently delete all values under the registry key HKEY_CURRENT_USER\\Software\\Test "
+        "(Yes/No)? ";
+    struct Row {
+        const char* label;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out;
+        bool keyGone, valuesGone;
+    };
+    const Row rows[] = {
+        {"all values, no", {"delete", key, "/va"}, "n\n", 1, valuesQuestion + "n\n", false, false},
+        {"all values, end of input",
+         {"delete", key, "/va"},
+         "",
+         1,
+         valuesQuestion + "\n",
+         false,
+         false},
+        {"all values, an unclear answer and then the end",
+         {"delete", key, "/va"},
+         "perhaps\n",
+         1,
+         valuesQuestion + "perhaps\n" + valuesQuestion + "\n",
+         false,
+         false},
+        {"all values, yes",
+         {"delete", key, "/va"},
+         " Yes \n",
+         0,
+         valuesQuestion + " Yes \n" + kOk,
+         false,
+         true},
+        {"all values, /f", {"delete", key, "/va", "/f"}, "", 0, kOk, false, true},
+        {"the key, NO", {"delete", key}, "NO\n", 1, keyQuestion + "NO\n", false, false},
+        {"the key, y", {"delete", key}, "y\n", 0, keyQuestion + "y\n" + kOk, true, true},
+        {"the key, /f", {"delete", key, "-F"}, "", 0, kOk, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        makeSampleKey();
+        const Result result = run(row.args, row.input);
+        EXPECT_EQ(result.status, row.status);
+        EXPECT_EQ(result.out, row.out);
+        EXPECT_EQ(result.err.starts_with("ERROR: "), row.status != 0) << result.err;
+        RegKey opened;
+        const RegStatus status = RegKey::open(RegRoot::CurrentUser, "Software\\Test", opened);
+        EXPECT_EQ(status == ERROR_FILE_NOT_FOUND, row.keyGone);
+        if (status != ERROR_SUCCESS)
+            continue;
+        uint32_t values = 0, subKeys = 0;
+        ASSERT_EQ(opened.queryInfo(&subKeys, &values), ERROR_SUCCESS);
+        EXPECT_EQ(values == 0, row.valuesGone);
+        EXPECT_EQ(subKeys, 2u); // all values, never the subkeys
+    }
+    // One value is deleted without a question.
+    makeSampleKey();
+    EXPECT_EQ(ok({"delete", key, "/v", "Text"}), kOk);
+}
+
+TEST_F(regtool, AllValuesOfTheRunKeyAreDeletedOnlyWhenConfirmed) {
+    const std::string run = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+    writeFile(autostartDir() + "/agent.desktop",
+              "[Desktop Entry]\nType=Application\nName=Agent\nExec=/usr/bin/agent\n");
+    ok({"add", run, "/v", "ZIrudaBatch", "/d", "C:\\ziruda /e"});
+    EXPECT_EQ(run_({"delete", run, "/va"}, "n\n"), 1);
+    EXPECT_TRUE(testsupport::exists(autostartDir() + "/agent.desktop"));
+    EXPECT_TRUE(testsupport::exists(autostartDir() + "/ZIrudaBatch.desktop"));
+    EXPECT_EQ(run_({"delete", run, "/va"}, "y\n"), 0);
+    EXPECT_TRUE(fs::is_empty(autostartDir()));
+}
+
+// UTF-16LE bytes of a text given in UTF-8, as comma-separated hex pairs.
+std::string utf16Hex(const std::string& text) {
+    std::string out;
+    char buffer[8];
+    for (const char16_t unit : QString::fromUtf8(text.data(), text.size()).toStdU16String()) {
+        std::snprintf(buffer, sizeof buffer, "%s%02x,%02x", out.empty() ? "" : ",", unit & 0xFF,
+                      unit >> 8);
+        out += buffer;
+    }
+    return out;
+}
+
+// The bytes of a text, as comma-separated hex pairs.
+std::string byteHex(const std::string& text) {
+    std::string out;
+    char buffer[8];
+    for (const unsigned char c : text) {
+        std::snprintf(buffer, sizeof buffer, "%s%02x", out.empty() ? "" : ",", c);
+        out += buffer;
+    }
+    return out;
+}
+
+// A whole file in UTF-16LE with its byte-order mark.
+std::string utf16File(const std::string& text) {
+    std::string out = "\xFF\xFE";
+    for (const char16_t unit : QString::fromUtf8(text.data(), text.size()).toStdU16String()) {
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
+    }
+    return out;
+}
+
+TEST_F(regtool, MigrationFilesImportExportAndImportAgainUnchanged) {
+    const std::string path = std::string("%USERPROFILE%\\Мусор") + '\0';
+    const std::string list = std::string("*.bak\0*.tmp\0\0", 13);
+    // A hex list continued over two lines, as the original editor wraps long ones.
+    const auto wrapped = [](const std::string& hex) {
+        const size_t middle = hex.find(',', hex.size() / 2);
+        return hex.substr(0, middle + 1) + "\\\r\n  " + hex.substr(middle + 1);
+    };
+    const std::string body = "[HKEY_CURRENT_USER\\Software\\Migrated]\r\n"
+                             "\"Text\"=\"Уборщик \\\"2000\\\"\"\r\n";
+    const std::string rest = "\"Count\"=dword:0000002a\r\n"
+                             "\"Blob\"=hex:de,ad,\\\r\n  be,ef\r\n"
+                             "\"Big\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+                             "\"Link\"=hex(6):41,00,42,00\r\n\r\n";
+    const std::string unicodeValues = "\"Path\"=hex(2):" + wrapped(utf16Hex(path)) + "\r\n" +
+                                      "\"List\"=hex(7):" + wrapped(utf16Hex(list)) + "\r\n";
+    const std::string header = "Windows Registry Editor Version 5.00\r\n\r\n";
+    struct Row {
+        const char* label;
+        std::string content;
+    };
+    const Row rows[] = {
+        {"UTF-16LE with the version 5.00 header", utf16File(header + body + unicodeValues + rest)},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + header + body + unicodeValues + rest},
+        {"REGEDIT4, single-byte strings", "REGEDIT4\r\n\r\n" + body +
+                                              "\"Path\"=hex(2):" + wrapped(byteHex(path)) + "\r\n" +
+                                              "\"List\"=hex(7):" + byteHex(list) + "\r\n" + rest},
+    };
+    const std::string expected = "HKEY_CURRENT_USER\\Software\\Migrated\n"
+                                 "    Text    REG_SZ    Уборщик \"2000\"\n"
+                                 "    Path    REG_EXPAND_SZ    %USERPROFILE%\\Мусор\n"
+                                 "    List    REG_MULTI_SZ    *.bak\\0*.tmp\n"
+                                 "    Count    REG_DWORD    0x2a\n"
+                                 "    Blob    REG_BINARY    DEADBEEF\n"
+                                 "    Big    REG_QWORD    0x1\n"
+                                 "    Link    6    41004200\n\n";
+    int round = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const std::string home = root() + "/home" + std::to_string(round++);
+        env().set("XDG_CONFIG_HOME", home + "/first");
+        writeFile(tmpDir() + "/in.reg", row.content);
+        EXPECT_EQ(ok({"import", tmpDir() + "/in.reg"}), kOk);
+        EXPECT_EQ(ok({"query", "HKCU\\Software\\Migrated"}), expected);
+        RegKey key;
+        RegValue value;
+        ASSERT_EQ(RegKey::open(RegRoot::CurrentUser, "Software\\Migrated", key), ERROR_SUCCESS);
+        ASSERT_EQ(key.queryValue("Path", value), ERROR_SUCCESS);
+        EXPECT_EQ(std::string(value.data.begin(), value.data.end()), path);
+        ASSERT_EQ(key.queryValue("List", value), ERROR_SUCCESS);
+        EXPECT_EQ(std::string(value.data.begin(), value.data.end()), list);
+        key.close();
+
+        const std::string first = tmpDir() + "/first.reg";
+        const std::string second = tmpDir() + "/second.reg";
+        ok({"export", "HKCU\\Software\\Migrated", first, "/y"});
+        EXPECT_TRUE(readFile(first).starts_with(header.substr(0, 36) + "\n")); // UTF-8, no mark
+        env().set("XDG_CONFIG_HOME", home + "/second");
+        EXPECT_EQ(ok({"import", first}), kOk);
+        EXPECT_EQ(ok({"query", "HKCU\\Software\\Migrated"}), expected);
+        ok({"export", "HKCU\\Software\\Migrated", second, "/y"});
+        EXPECT_EQ(readFile(second), readFile(first));
+    }
+}
+
+TEST_F(regtool, ExportRefusesNothingItStoredAndLosesNothing) {
+    const auto raw = [](std::string_view text) { return bytes(text); };
+    const std::vector<RegValue> values = {
+        {"two\nlines and \"quotes\"", REG_SZ, raw(std::string("x\0", 2))},
+        {"carriage\rreturn\\", REG_SZ, raw(std::string("y\0", 2))},
+        {std::string("zero\0inside", 11), REG_SZ, raw(std::string("z\0", 2))},
+        {"inner zero", REG_SZ, raw(std::string("a\0b\0", 4))},
+        {"no terminator", REG_SZ, raw("abc")},
+        {"empty data", REG_SZ, {}},
+        {"line breaks", REG_SZ, raw(std::string("1\r\n2\0", 5))},
+        {"invalid utf-8", REG_EXPAND_SZ, raw(std::string("\xff\xfe%X%\xc3\0", 7))},
+        {"expandable, no terminator", REG_EXPAND_SZ, raw("%A%")},
+        {"odd multi-string", REG_MULTI_SZ, raw(std::string("a\0\0b", 4))},
+        {"short dword", REG_DWORD, {1, 2, 3}},
+        {"long qword", REG_QWORD, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"odd type", 0x1234, {9, 8}},
+        {"none", REG_NONE, {}},
+        {"four-byte character", REG_SZ, raw(std::string("\xf0\x9f\x98\x80\0", 5))},
+    };
+    {
+        RegKey key;
+        ASSERT_EQ(RegKey::create(RegRoot::CurrentUser, "Software\\Odd", key), ERROR_SUCCESS);
+        for (const RegValue& value : values)
+            ASSERT_EQ(key.setValue(value.name, value.type, value.data), ERROR_SUCCESS)
+                << value.name;
+    }
+    const std::string file = tmpDir() + "/odd.reg";
+    EXPECT_EQ(ok({"export", "HKCU\\Software\\Odd", file}), kOk);
+    env().set("XDG_CONFIG_HOME", root() + "/other-config");
+    EXPECT_EQ(ok({"import", file}), kOk);
+    RegKey key;
+    std::vector<RegValue> back;
+    ASSERT_EQ(RegKey::open(RegRoot::CurrentUser, "Software\\Odd", key), ERROR_SUCCESS);
+    ASSERT_EQ(key.values(back), ERROR_SUCCESS);
+    ASSERT_EQ(back.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(values[i].name);
+        EXPECT_EQ(back[i].name, values[i].name);
+        EXPECT_EQ(back[i].type, values[i].type);
+        EXPECT_EQ(back[i].data, values[i].data);
+    }
+}
+
+TEST_F(regtool, ImportIsAllOrNothing) {
+    const std::string run = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+    ok({"add", "HKCU\\Existing", "/v", "v", "/d", "old"});
+    ok({"add", "HKCU\\Kept", "/v", "a", "/d", "old"});
+    ok({"add", "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "/v", "ZIrudaBatch", "/d",
+        "C:\\old\\ziruda /e"});
+    const std::string entry = readFile(autostartDir() + "/ZIrudaBatch.desktop");
+    const std::string start = "Windows Registry Editor Version 5.00\n\n"
+                              "[HKCU\\Kept]\n\"a\"=\"new\"\n\"b\"=\"new\"\n"
+                              "[-HKCU\\Existing]\n"
+                              "[HKCU\\New]\n\"x\"=\"1\"\n"
+                              "[" +
+                              run +
+                              "]\n\"ZIrudaBatch\"=\"C:\\\\new\\\\ziruda /t\"\n"
+                              "\"Other\"=\"C:\\\\other\"\n";
+    struct Row {
+        const char* label;
+        std::string content;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"a key whose name is too long", start + "[HKCU\\" + std::string(256, 'k') + "]\n",
+         "line 12:"},
+        {"a value the logon-run key cannot hold", start + "\"Number\"=dword:00000001\n",
+         "line 12:"},
+        {"logon-run entries deleted before the failure come back",
+         start + "\"ZIrudaBatch\"=-\n\"Other\"=-\n[-" + run + "\\Deeper]\n[HKCU\\" +
+             std::string(300, 'x') + "]\n",
+         "line 15:"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        writeFile(tmpDir() + "/half.reg", row.content);
+        EXPECT_NE(fails({"import", tmpDir() + "/half.reg"}).find(std::string("ERROR: ") + row.line),
+                  std::string::npos);
+        EXPECT_EQ(ok({"query", "HKCU\\Existing"}),
+                  "HKEY_CURRENT_USER\\Existing\n    v    REG_SZ    old\n\n");
+        EXPECT_EQ(ok({"query", "HKCU\\Kept"}),
+                  "HKEY_CURRENT_USER\\Kept\n    a    REG_SZ    old\n\n");
+        fails({"query", "HKCU\\New"});
+        EXPECT_EQ(readFile(autostartDir() + "/ZIrudaBatch.desktop"), entry);
+        EXPECT_FALSE(testsupport::exists(autostartDir() + "/Other.desktop"));
+    }
+    // Without the failing part the same file applies whole.
+    writeFile(tmpDir() + "/whole.reg", start);
+    EXPECT_EQ(ok({"import", tmpDir() + "/whole.reg"}), kOk);
+    EXPECT_EQ(ok({"query", "HKCU\\Kept"}),
+              "HKEY_CURRENT_USER\\Kept\n    a    REG_SZ    new\n    b    REG_SZ    new\n\n");
+    fails({"query", "HKCU\\Existing"});
+    EXPECT_TRUE(testsupport::exists(autostartDir() + "/Other.desktop"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The logon-run key under HKEY_LOCAL_MACHINE as the system-wide autostart folder: when it
-// opens, the desktop entries it writes, and how they read back.
+// The logon-run key under HKEY_LOCAL_MACHINE as the user's own autostart folder: when it
+// opens, the desktop entries it writes, how they read back, and that the system-wide folder is
+// never touched.
 
 #include "platform/autostart.h"
 #include "platform/registry.h"
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kRunKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr std::string_view kRunKey = RunKeyPath;
 
 // The [Desktop Entry] group of a file as key -> raw value; fails the test on a line that is
 // neither a comment, a group header nor "Key=Value", or when the file does not begin with
@@ -118,12 +120,46 @@ TEST_F(runkey, OpensWhenTheAutostartFolderIsThereAndWritable) {
     }
 }
 
-TEST_F(runkey, IsNeverCreatedWhenTheFolderIsMissing) {
+TEST_F(runkey, MissingFolderOpensEmptyAndIsMadeAtTheFirstWrite) {
     fs::remove_all(autostartDir());
     RegKey key;
-    EXPECT_EQ(RegKey::open(RegRoot::LocalMachine, kRunKey, key), ERROR_FILE_NOT_FOUND);
-    EXPECT_NE(RegKey::create(RegRoot::LocalMachine, kRunKey, key), ERROR_SUCCESS);
-    EXPECT_FALSE(key.isOpen());
+    ASSERT_EQ(RegKey::open(RegRoot::LocalMachine, kRunKey, key), ERROR_SUCCESS);
+    RegValue value;
+    std::vector<RegValue> all = {RegValue{}};
+    uint32_t count = 9;
+    EXPECT_EQ(key.queryValue("ZIrudaBatch", value), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key.enumValue(0, value), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(key.values(all), ERROR_SUCCESS);
+    EXPECT_TRUE(all.empty());
+    EXPECT_EQ(key.queryInfo(nullptr, &count), ERROR_SUCCESS);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(key.deleteValue("ZIrudaBatch"), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(testsupport::exists(autostartDir())); // reading makes nothing
+
+    ASSERT_EQ(key.setString("ZIrudaBatch", "C:\\ziruda /e"), ERROR_SUCCESS);
+    struct stat st;
+    ASSERT_EQ(::stat(autostartDir().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(folderEntries(autostartDir()), std::vector<std::string>{"ZIrudaBatch.desktop"});
+}
+
+TEST_F(runkey, AFolderThatCannotBeMadeFailsTheWriteOnly) {
+    // Something that is not a folder stands where the folder would go.
+    fs::remove_all(autostartDir());
+    testsupport::writeFile(autostartDir(), "not a folder");
+    RegKey key;
+    EXPECT_EQ(RegKey::open(RegRoot::LocalMachine, kRunKey, key), ERROR_ACCESS_DENIED);
+    // A configuration folder this user may not write.
+    fs::remove_all(autostartDir());
+    ASSERT_EQ(::chmod(configDir().c_str(), 0555), 0);
+    const int result = testsupport::runUnprivileged([] {
+        RegKey run;
+        if (RegKey::open(RegRoot::LocalMachine, kRunKey, run) != ERROR_SUCCESS)
+            return 1;
+        return run.setString("ZIrudaBatch", "C:\\ziruda /e") == ERROR_ACCESS_DENIED ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0);
     EXPECT_FALSE(testsupport::exists(autostartDir()));
 }
 
@@ -210,22 +246,53 @@ TEST_F(runkey, ExactTextSurvivesEscapes) {
     }
 }
 
-TEST_F(runkey, FolderFromTheFirstConfigDirIncludingSpaces) {
-    const std::string first = root() + "/my xdg dir";
-    testsupport::makeDirs(first + "/autostart");
-    env().set("XDG_CONFIG_DIRS", "relative/dir:" + first + "/:" + root() + "/xdg");
-    EXPECT_EQ(autostartFolderPath(), first + "/autostart");
-    RegKey run = openRun();
-    ASSERT_EQ(run.setString("ZIrudaBatch", "C:\\ziruda /e"), ERROR_SUCCESS);
-    EXPECT_TRUE(testsupport::exists(first + "/autostart/ZIrudaBatch.desktop"));
-    EXPECT_FALSE(testsupport::exists(autostartDir() + "/ZIrudaBatch.desktop"));
-
-    for (const char* unset : {"", ":"}) {
-        env().set("XDG_CONFIG_DIRS", unset);
-        EXPECT_EQ(autostartFolderPath(), "/etc/xdg/autostart");
+TEST_F(runkey, FolderFollowsTheConfigHome) {
+    struct Row {
+        const char* label;
+        std::optional<std::string> configHome;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"absolute, with spaces and a trailing slash", root() + "/my config/",
+         root() + "/my config/autostart"},
+        {"relative is ignored", "conf", root() + "/.config/autostart"},
+        {"empty is ignored", "", root() + "/.config/autostart"},
+        {"unset", std::nullopt, root() + "/.config/autostart"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        if (row.configHome)
+            env().set("XDG_CONFIG_HOME", *row.configHome);
+        else
+            env().unset("XDG_CONFIG_HOME");
+        EXPECT_EQ(autostartFolderPath(), row.expected);
+        RegKey run = openRun();
+        ASSERT_EQ(run.setString("ZIrudaBatch", "C:\\ziruda /e"), ERROR_SUCCESS);
+        EXPECT_TRUE(testsupport::exists(row.expected + "/ZIrudaBatch.desktop"));
+        ASSERT_EQ(run.deleteValue("ZIrudaBatch"), ERROR_SUCCESS);
     }
-    env().unset("XDG_CONFIG_DIRS");
-    EXPECT_EQ(autostartFolderPath(), "/etc/xdg/autostart");
+}
+
+TEST_F(runkey, SystemAutostartFolderIsNeverTouched) {
+    // An entry an earlier version put into the system-wide folder, and another program's.
+    const std::string old = systemAutostartDir() + "/ZIrudaBatch.desktop";
+    const std::string oldEntry = "[Desktop Entry]\nType=Application\nName=ZIrudaBatch\n"
+                                 "Exec=\"/opt/ziruda\" \"/e\"\nX-Ziruda-Value=C:\\\\ziruda /e\n";
+    testsupport::writeFile(old, oldEntry);
+    testsupport::writeFile(systemAutostartDir() + "/agent.desktop",
+                           "[Desktop Entry]\nType=Application\nExec=/usr/bin/agent\n");
+    RegKey run = openRun();
+    RegValue value;
+    EXPECT_EQ(run.queryValue("ZIrudaBatch", value), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(run.setString("ZIrudaBatch", "C:\\ziruda /t"), ERROR_SUCCESS);
+    std::vector<RegValue> all;
+    ASSERT_EQ(run.values(all), ERROR_SUCCESS);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(text(all[0]), std::string("C:\\ziruda /t") + '\0');
+    ASSERT_EQ(run.deleteValue("ZIrudaBatch"), ERROR_SUCCESS);
+    EXPECT_EQ(testsupport::readFile(old), oldEntry);
+    EXPECT_EQ(folderEntries(systemAutostartDir()),
+              (std::vector<std::string>{"ZIrudaBatch.desktop", "agent.desktop"}));
 }
 
 TEST_F(runkey, NamesIgnoreCaseAndDeleteRemovesTheFile) {

@@ -1,8 +1,13 @@
 #include "settings/settingsstore.h"
 #include "tests/support/hermetic.h"
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace settings;
 using platform::RegKey;
@@ -212,6 +217,100 @@ TEST_F(SettingsStoreTest, FirstRunDefaults) {
     }
 }
 
+TEST_F(SettingsStoreTest, FirstStartKilledAtRandomMomentsLeavesNoHalfList) {
+    const Pairs defaults = {{"", "2" + Z}, {"*.bak", "1" + Z}, {"*.tmp", "1" + Z}};
+    // How long the defaults take here, so that the kills fall inside their writing.
+    const auto started = std::chrono::steady_clock::now();
+    {
+        Settings store;
+        writeFirstRunDefaults(store);
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::steady_clock::now() - started)
+                          .count();
+    std::mt19937 random(3);
+    int whole = 0, none = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        env().set("XDG_CONFIG_HOME", root() + "/start" + std::to_string(round));
+        const testsupport::KilledChild start = testsupport::killPartWay(
+            [](const auto& report) {
+                Settings store;
+                report(0);
+                writeFirstRunDefaults(store);
+            },
+            1, std::uniform_int_distribution<long>(0, took + took / 2)(random));
+        ASSERT_TRUE(start.killed);
+
+        const Pairs after = maskSection();
+        EXPECT_TRUE(after.empty() || after == defaults);
+        (after.empty() ? none : whole) += 1;
+        // The next start finds either nothing, and writes the defaults, or the whole list.
+        Settings store;
+        writeFirstRunDefaults(store);
+        EXPECT_EQ(maskSection(), defaults);
+    }
+    RecordProperty("killed before the defaults were stored", none);
+    RecordProperty("killed after", whole);
+}
+
+TEST_F(SettingsStoreTest, BatchThatFailsHalfWayChangesNothing) {
+    // The disk "fills up" in a child: no file may grow past its present size.
+    const std::vector<MaskEntry> old = {{"*.bak", true}, {"*.tmp", false}};
+    {
+        Settings store;
+        store.writeBool("", "ConfirmEach", true);
+        writeMaskList(store, old);
+    }
+    const Pairs before = maskSection();
+    const off_t limit = static_cast<off_t>(std::filesystem::file_size(platform::hiveFilePath()));
+    const int result = testsupport::runInChild([limit] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
+            return 1;
+        std::vector<MaskEntry> masks;
+        for (int i = 0; i < 400; ++i)
+            masks.push_back({"*.mask-with-a-long-name-" + std::to_string(i), i % 2 == 0});
+        Settings store;
+        SettingsBatch batch;
+        batch.writeBool("", "ConfirmEach", false);
+        writeMaskList(batch, masks);
+        try {
+            store.commit(batch);
+        } catch (const SettingsError& e) {
+            const std::string text = e.what();
+            const std::string prefix = "Failed to set data for '*.mask-with-a-long-name-";
+            return text.starts_with(prefix) && text.ends_with("'") ? 0 : 2;
+        }
+        return 3;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(maskSection(), before);
+    Settings store;
+    EXPECT_TRUE(store.readBool("", "ConfirmEach", false));
+}
+
+TEST_F(SettingsStoreTest, BatchRaisesTheErrorOfTheWriteThatFailed) {
+    // ToKill taken by a value of another type is no obstacle; a section name too long for a key
+    // is: its write fails, and the writes before it are not kept either.
+    Settings store;
+    SettingsBatch batch;
+    batch.writeBool("", "SReport", false);
+    batch.writeInteger(std::string(300, 'k'), "Count", 1);
+    batch.writeBool("", "AlertTMP", false);
+    try {
+        store.commit(batch);
+        FAIL() << "no error";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(std::string(e.what()), "Failed to create key " + std::string(300, 'k'));
+    }
+    EXPECT_TRUE(rawValues("").empty());
+    SettingsBatch empty;
+    store.commit(empty); // nothing to do
+    EXPECT_TRUE(rawValues("").empty());
+}
+
 TEST_F(SettingsStoreTest, CountLargerThanTheMasksPresent) {
     putRaw(MaskSection, "", platform::REG_SZ, bytes("3"));
     putRaw(MaskSection, "*.bak", platform::REG_SZ, bytes("1"));
@@ -239,19 +338,24 @@ TEST_F(SettingsStoreTest, RunKeyRoundTrip) {
     EXPECT_EQ(RunKey().readText(BatchValueName), "");
 }
 
-TEST_F(SettingsStoreTest, RunKeyUnopenedWhenTheFolderIsMissing) {
-    std::filesystem::remove_all(autostartDir());
+TEST_F(SettingsStoreTest, RunKeyMakesAMissingFolderAtTheFirstWrite) {
+    // A user who never had an autostart folder, nor a configuration folder at all.
+    const std::string config = root() + "/fresh/config";
+    env().set("XDG_CONFIG_HOME", config);
     RunKey run;
-    EXPECT_FALSE(run.isOpen());
+    ASSERT_TRUE(run.isOpen());
     EXPECT_EQ(run.readText(BatchValueName), "");
     run.deleteValue(BatchValueName);
-    try {
-        run.writeText(BatchValueName, "C:\\ziruda /e");
-        FAIL() << "no error";
-    } catch (const SettingsError& e) {
-        EXPECT_STREQ(e.what(), "Failed to set data for 'ZIrudaBatch'");
+    EXPECT_FALSE(std::filesystem::exists(root() + "/fresh")); // reading makes nothing
+
+    run.writeText(BatchValueName, "C:\\ziruda /e");
+    EXPECT_EQ(RunKey().readText(BatchValueName), "C:\\ziruda /e");
+    for (const std::string& folder : {root() + "/fresh", config, config + "/autostart"}) {
+        struct stat st;
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+        EXPECT_EQ(st.st_uid, ::geteuid()) << folder;
     }
-    EXPECT_FALSE(std::filesystem::exists(autostartDir())); // never created
 }
 
 TEST_F(SettingsStoreTest, RunKeyUnopenedWhenTheFolderIsReadOnly) {

@@ -45,9 +45,12 @@ constexpr OptEntry kOptions[] = {
     {"f", Opt::F, false, bit(Verb::Add) | bit(Verb::Delete)},
     {"y", Opt::Y, false, bit(Verb::Export)},
     {"?", Opt::Help, false, 0},
+    {"h", Opt::Help, false, 0},
 };
 
 const OptEntry* findOption(const std::string& word) {
+    if (word == "--help")
+        return findOption("/?");
     if (word.size() < 2 || (word[0] != '/' && word[0] != '-'))
         return nullptr;
     for (const auto& entry : kOptions)
@@ -135,6 +138,7 @@ private:
             command_.dataGiven = true;
             break;
         case Opt::F:
+            command_.force = true;
             break;
         case Opt::Y:
             command_.overwrite = true;
@@ -157,6 +161,11 @@ private:
 Command parseCommandLine(const std::vector<std::string>& args) {
     if (args.empty())
         throw ToolError("no operation given");
+    if (args[0] == "--version" && args.size() == 1) {
+        Command version;
+        version.verb = Verb::Version;
+        return version;
+    }
     const OptEntry* first = findOption(args[0]);
     if (first && first->opt == Opt::Help && args.size() == 1)
         return Command{};
@@ -173,18 +182,30 @@ const char* usageText() {
       Shows the values of KEY (/v one value, /ve the unnamed one); /s includes all subkeys.
   ziruda-reg add KEY [/v NAME | /ve] [/t TYPE] [/d DATA] [/f]
       Creates KEY with its parents and, with /v or /ve, sets a value.
-      TYPE: REG_SZ (default), REG_EXPAND_SZ, REG_DWORD (decimal or 0x-hex),
-      REG_BINARY or REG_NONE (hex digits, e.g. 01ab).
+      TYPE: REG_SZ (default), REG_EXPAND_SZ, REG_MULTI_SZ (strings separated by \0),
+      REG_DWORD or REG_QWORD (decimal or 0x-hex), REG_BINARY or REG_NONE (hex digits,
+      e.g. 01ab).
       An existing value is overwritten; /f is accepted for compatibility (nothing is asked).
   ziruda-reg delete KEY [/v NAME | /ve | /va] [/f]
       Deletes KEY with all its subkeys, or only one value, the unnamed value, or all values.
+      Deleting KEY or all its values asks first (Yes/No, read from standard input); a No or
+      the end of the input deletes nothing. /f deletes without asking.
   ziruda-reg export KEY FILE [/y]
-      Writes KEY and its subkeys to FILE in the .reg text format; /y replaces an existing FILE.
+      Writes KEY and its subkeys to FILE in the .reg text format, in UTF-8 ("Windows
+      Registry Editor Version 5.00"); /y replaces an existing FILE.
   ziruda-reg import FILE
-      Applies a .reg file; a malformed file changes nothing.
+      Applies a .reg file written in UTF-8 (with or without a byte-order mark) or in
+      UTF-16LE with a byte-order mark, with the "Windows Registry Editor Version 5.00" or
+      the "REGEDIT4" header. The whole file is applied or, when any part of it fails or the
+      file is malformed, nothing of it.
 
-  KEY: HKCU or HKEY_CURRENT_USER, HKLM or HKEY_LOCAL_MACHINE, then \sub\key.
+  KEY: HKCU or HKEY_CURRENT_USER, HKLM or HKEY_LOCAL_MACHINE, then \sub\key. Under HKLM only
+  SOFTWARE\Microsoft\Windows\CurrentVersion\Run exists: the programs started at this
+  user's logon (the user's autostart folder).
   Options may begin with "/" or "-" and ignore case. Exit status 0 on success, 1 on error.
+
+  ziruda-reg /?, -h or --help    shows this text
+  ziruda-reg --version           shows the version
 )";
 }
 

@@ -10,7 +10,7 @@
 
 namespace regtool {
 
-enum class Verb { Help, Query, Add, Delete, Export, Import };
+enum class Verb { Help, Version, Query, Add, Delete, Export, Import };
 
 // Which values a command is about: /v NAME, /ve (the unnamed one), /va (all), or none given.
 enum class ValueChoice { None, Named, Unnamed, All };
@@ -24,13 +24,15 @@ struct Command {
     std::string data;                 // /d, add only ("" when absent)
     bool dataGiven = false;
     bool recurse = false;   // /s
-    bool overwrite = false; // /y for export; /f is accepted and means nothing (we never ask)
+    bool overwrite = false; // /y for export
+    bool force = false;     // /f: delete a key or all its values without asking (add never asks)
     std::string file;       // export and import
 };
 
 // `args` without the program name. Options are case-insensitive and begin with "/" or "-";
 // a word that is no known option is taken as a key or file, so that absolute paths like
-// "/home/me/backup.reg" work. Throws ToolError for a malformed command line.
+// "/home/me/backup.reg" work. "/?", "-h" and "--help" anywhere ask for the usage, "--version"
+// for the version. Throws ToolError for a malformed command line.
 Command parseCommandLine(const std::vector<std::string>& args);
 
 // What `ziruda-reg /?` prints.

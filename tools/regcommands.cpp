@@ -5,6 +5,9 @@
 #include "tools/regvalue.h"
 #include "tools/toolerror.h"
 
+#include <optional>
+#include <string>
+
 namespace regtool {
 
 using namespace platform;
@@ -129,10 +132,46 @@ void deleteValue(RegKey& key, const std::string& name) {
     check(status, "cannot delete " + valueLabel(name));
 }
 
-void runDelete(const Command& command) {
+std::string_view trimmedAnswer(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Asks until the answer is yes or no; the end of the input is no.
+bool confirm(const std::string& question, Console& console) {
+    for (;;) {
+        console.out << question << std::flush;
+        std::string line;
+        if (!std::getline(console.in, line)) {
+            console.out << '\n';
+            return false;
+        }
+        if (!console.inputIsTerminal)
+            console.out << line << '\n';
+        const std::string_view answer = trimmedAnswer(line);
+        if (equalsIgnoreCase(answer, "y") || equalsIgnoreCase(answer, "yes"))
+            return true;
+        if (equalsIgnoreCase(answer, "n") || equalsIgnoreCase(answer, "no"))
+            return false;
+    }
+}
+
+void runDelete(const Command& command, Console& console) {
     if (command.value == ValueChoice::None && command.key.path.empty())
         throw ToolError("a root key cannot be deleted");
     RegKey key = openKey(command.key);
+    // A whole key or all its values go only when the user says so, or gave /f.
+    if (!command.force && command.value == ValueChoice::None &&
+        !confirm("Permanently delete the registry key " + key.fullName() + " (Yes/No)? ", console))
+        throw ToolError("the registry key was not deleted");
+    if (!command.force && command.value == ValueChoice::All &&
+        !confirm("Permanently delete all values under the registry key " + key.fullName() +
+                     " (Yes/No)? ",
+                 console))
+        throw ToolError("no value was deleted");
     switch (command.value) {
     case ValueChoice::None:
         key.close();
@@ -142,10 +181,16 @@ void runDelete(const Command& command) {
     case ValueChoice::Unnamed:
         deleteValue(key, command.valueName);
         break;
-    case ValueChoice::All:
+    case ValueChoice::All: {
+        // All of them or none: one transaction where the store has them (not the Run key).
+        RegTransaction transaction;
+        RegTransaction::begin(key, transaction);
         for (const auto& value : allValues(key))
             deleteValue(key, value.name);
+        if (transaction.isActive())
+            check(transaction.commit(), "cannot delete the values of " + key.fullName());
         break;
+    }
     }
 }
 
@@ -163,54 +208,128 @@ void runExport(const Command& command) {
     writeFileAtomically(command.file, text, command.overwrite);
 }
 
-void applyStep(const ImportStep& step, RegKey& current) {
-    const std::string where = "line " + std::to_string(step.line) + ": ";
-    RegStatus status = ERROR_SUCCESS;
-    switch (step.kind) {
-    case ImportStep::OpenKey:
-        current.close();
-        check(RegKey::create(step.key.root, step.key.path, current),
-              where + "cannot create " + displayName(step.key));
-        return;
-    case ImportStep::DeleteKey:
-        current.close();
-        status = deleteKeyTree(step.key);
-        break;
-    case ImportStep::SetValue:
-        check(current.setValue(step.value.name, step.value.type, step.value.data),
-              where + "cannot set " + valueLabel(step.value.name));
-        return;
-    case ImportStep::DeleteValue:
-        status = current.deleteValue(step.value.name);
-        break;
+// Applies the steps of one file as one change. The per-user hive takes them in one
+// transaction. The logon-run key is a folder, which has none: each step there first notes what
+// it replaces, and all of it is put back when anything later fails.
+class Importer {
+public:
+    Importer() = default;
+    Importer(const Importer&) = delete;
+    Importer& operator=(const Importer&) = delete;
+    ~Importer() {
+        if (!finished_)
+            undoRunKey();
     }
-    // Deleting what is already gone is what the file asked for.
-    if (status != ERROR_FILE_NOT_FOUND)
-        check(status, where + "cannot delete");
-}
+
+    void apply(const ImportStep& step) {
+        const std::string where = "line " + std::to_string(step.line) + ": ";
+        RegStatus status = ERROR_SUCCESS;
+        switch (step.kind) {
+        case ImportStep::OpenKey:
+            current_.close();
+            inRunKey_ = step.key.root == RegRoot::LocalMachine;
+            status = inRunKey_ ? RegKey::create(step.key.root, step.key.path, current_)
+                               : hive().createSubKey(step.key.path, current_);
+            check(status, where + "cannot create " + displayName(step.key));
+            return;
+        case ImportStep::DeleteKey:
+            current_.close();
+            status = step.key.root == RegRoot::LocalMachine ? deleteKeyTree(step.key)
+                                                            : hive().deleteSubKey(step.key.path);
+            break;
+        case ImportStep::SetValue:
+            noteRunValue(step.value.name, where);
+            check(current_.setValue(step.value.name, step.value.type, step.value.data),
+                  where + "cannot set " + valueLabel(step.value.name));
+            return;
+        case ImportStep::DeleteValue:
+            noteRunValue(step.value.name, where);
+            status = current_.deleteValue(step.value.name);
+            break;
+        }
+        // Deleting what is already gone is what the file asked for.
+        if (status != ERROR_FILE_NOT_FOUND)
+            check(status, where + "cannot delete");
+    }
+
+    void finish() {
+        if (transaction_.isActive())
+            check(transaction_.commit(), "cannot write the changes");
+        finished_ = true;
+    }
+
+private:
+    // The root of the per-user hive, opened at its first use with the transaction begun.
+    RegKey& hive() {
+        if (!hiveRoot_.isOpen()) {
+            check(RegKey::create(RegRoot::CurrentUser, "", hiveRoot_), "cannot open the registry");
+            check(RegTransaction::begin(hiveRoot_, transaction_), "cannot open the registry");
+        }
+        return hiveRoot_;
+    }
+
+    void noteRunValue(const std::string& name, const std::string& where) {
+        if (!inRunKey_)
+            return;
+        RegValue before;
+        const RegStatus status = current_.queryValue(name, before);
+        if (status != ERROR_FILE_NOT_FOUND)
+            check(status, where + "cannot read " + valueLabel(name));
+        replaced_.push_back({name, status == ERROR_SUCCESS ? std::optional(before) : std::nullopt});
+    }
+
+    // Best effort, latest first: the failure that led here is what gets reported.
+    void undoRunKey() noexcept {
+        if (replaced_.empty())
+            return;
+        RegKey run;
+        if (RegKey::open(RegRoot::LocalMachine, RunKeyPath, run) != ERROR_SUCCESS)
+            return;
+        for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) {
+            if (it->before)
+                run.setValue(it->before->name, it->before->type, it->before->data);
+            else
+                run.deleteValue(it->name);
+        }
+    }
+
+    struct Replaced {
+        std::string name;
+        std::optional<RegValue> before; // nullopt: there was no such value
+    };
+
+    RegKey hiveRoot_;
+    RegTransaction transaction_;
+    RegKey current_;
+    bool inRunKey_ = false;
+    std::vector<Replaced> replaced_;
+    bool finished_ = false;
+};
 
 void runImport(const Command& command) {
     const auto steps = parseRegFile(readWholeFile(command.file));
-    RegKey current;
+    Importer importer;
     for (const auto& step : steps)
-        applyStep(step, current);
+        importer.apply(step);
+    importer.finish();
 }
 
 } // namespace
 
-void runCommand(const Command& command, std::ostream& out) {
+void runCommand(const Command& command, Console& console) {
     switch (command.verb) {
     case Verb::Query:
-        return runQuery(command, out);
+        return runQuery(command, console.out);
     case Verb::Add:
         return runAdd(command);
     case Verb::Delete:
-        return runDelete(command);
+        return runDelete(command, console);
     case Verb::Export:
         return runExport(command);
     case Verb::Import:
         return runImport(command);
     case Verb::Help:
+    case Verb::Version:
         break;
     }
 }

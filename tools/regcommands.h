@@ -4,12 +4,22 @@
 
 #include "tools/regargs.h"
 
+#include <istream>
 #include <ostream>
 
 namespace regtool {
 
-// Runs one parsed command (not Verb::Help), printing what it shows to `out`. Throws ToolError
-// for a missing key or value, a bad file and any store failure.
-void runCommand(const Command& command, std::ostream& out);
+// Where a command talks to its user: what it shows goes to `out`, the answers to its questions
+// come from `in`. When `in` is no terminal the answer read is shown after the question, so that
+// the output reads as a dialogue.
+struct Console {
+    std::istream& in;
+    std::ostream& out;
+    bool inputIsTerminal = true;
+};
+
+// Runs one parsed command (not Verb::Help or Verb::Version). Throws ToolError for a missing key
+// or value, a bad file, a refused question and any store failure.
+void runCommand(const Command& command, Console& console);
 
 } // namespace regtool

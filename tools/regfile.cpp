@@ -1,5 +1,6 @@
 #include "tools/regfile.h"
 
+#include "platform/unique_handles.h"
 #include "tools/toolerror.h"
 
 #include <cerrno>
@@ -14,26 +15,7 @@ namespace regtool {
 
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    // Closes now, reporting the result (a late write error can surface only here).
-    int release() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
+using platform::UniqueFd;
 
 [[noreturn]] void failFile(const std::string& what, const std::string& path, int error) {
     throw ToolError(what + " " + path + ": " + std::strerror(error));
@@ -99,7 +81,7 @@ bool publishNew(TempFile& temp, const std::string& path) {
 } // namespace
 
 std::string readWholeFile(const std::string& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         failFile("cannot read", path, errno);
     std::string content;
@@ -121,12 +103,13 @@ void writeFileAtomically(const std::string& path, std::string_view content, bool
     if (!replace && ::lstat(path.c_str(), &st) == 0)
         throw ToolError("file exists: " + path + " (use /y to replace it)");
     std::string tempPath;
-    Fd fd(createTemporary(path, tempPath));
+    UniqueFd fd(createTemporary(path, tempPath));
     if (fd.get() < 0)
         failFile("cannot create", path, errno);
     TempFile temp(tempPath);
     writeAll(fd.get(), content, path);
-    if (::fsync(fd.get()) != 0 || fd.release() != 0)
+    // Closed here, so that a late write error still surfaces.
+    if (::fsync(fd.get()) != 0 || ::close(fd.release()) != 0)
         failFile("cannot write", path, errno);
     if (replace ? ::rename(temp.path().c_str(), path.c_str()) == 0 : publishNew(temp, path)) {
         temp.keep();

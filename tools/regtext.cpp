@@ -1,9 +1,12 @@
 #include "tools/regtext.h"
 
+#include "tools/regencoding.h"
 #include "tools/regvalue.h"
 #include "tools/toolerror.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
 
 namespace regtool {
 
@@ -12,6 +15,9 @@ using namespace platform;
 namespace {
 
 constexpr std::string_view kHeaderLine = "Windows Registry Editor Version 5.00";
+// The older header: its string data in hex form is in the single-byte code page, which for
+// this program is UTF-8, rather than in UTF-16.
+constexpr std::string_view kOldHeaderLine = "REGEDIT4";
 
 // ---- writing ----
 
@@ -19,14 +25,44 @@ bool hasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != text.npos;
 }
 
+// A quoted name or string: backslash and quote take a backslash; so do the line breaks and
+// the zero a value name may hold ("\n", "\r", "\0"), which a line could not carry.
 std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
-        if (c == '\\' || c == '"')
+        switch (c) {
+        case '\\':
+        case '"':
             out += '\\';
-        out += c;
+            out += c;
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\0':
+            out += "\\0";
+            break;
+        default:
+            out += c;
+        }
     }
     return out + '"';
+}
+
+// A REG_SZ that the quoted form holds exactly: one terminating zero, no other, no line break.
+bool quotable(const std::vector<uint8_t>& data) {
+    return !data.empty() && data.back() == 0 &&
+           std::find(data.begin(), data.end() - 1, uint8_t{0}) == data.end() - 1 &&
+           std::find_if(data.begin(), data.end(),
+                        [](uint8_t c) { return c == '\r' || c == '\n'; }) == data.end();
+}
+
+// Types whose hex form holds UTF-16 text in a version 5.00 file.
+bool isTextType(uint32_t type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
 std::string hexList(const std::vector<uint8_t>& data) {
@@ -39,13 +75,12 @@ std::string hexList(const std::vector<uint8_t>& data) {
     return out;
 }
 
+// Strings as the quoted form where it holds them exactly, otherwise (and always for the
+// expandable and multi-string types) as UTF-16 in hex(N) form, as the original editor writes
+// them; everything else as its bytes.
 std::string formatData(const RegValue& value) {
-    if (value.type == REG_SZ) {
-        const std::string text = stringText(value.data);
-        // A line break inside the text would end the line early: keep such a string as bytes.
-        if (!hasLineBreak(text))
-            return quoted(text);
-    }
+    if (value.type == REG_SZ && quotable(value.data))
+        return quoted(stringText(value.data));
     if (value.type == REG_DWORD) {
         if (auto number = dwordValue(value.data)) {
             char buffer[16];
@@ -57,6 +92,11 @@ std::string formatData(const RegValue& value) {
         return "hex:" + hexList(value.data);
     char prefix[24];
     std::snprintf(prefix, sizeof prefix, "hex(%x):", value.type);
+    if (isTextType(value.type)) {
+        const std::string_view bytes(reinterpret_cast<const char*>(value.data.data()),
+                                     value.data.size());
+        return prefix + hexList(toUtf16le(bytes));
+    }
     return prefix + hexList(value.data);
 }
 
@@ -103,9 +143,25 @@ std::string readQuoted(std::string_view& text, int line) {
             return out;
         }
         if (c == '\\') {
-            if (i + 1 >= text.size() || (text[i + 1] != '\\' && text[i + 1] != '"'))
+            const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+            switch (next) {
+            case '\\':
+            case '"':
+                out += next;
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '0':
+                out += '\0';
+                break;
+            default:
                 fail(line, "a backslash in a quoted string must be written as \\\\");
-            out += text[++i];
+            }
+            ++i;
             continue;
         }
         out += c;
@@ -174,8 +230,10 @@ uint32_t readHexNumber(std::string_view digits, int line, const char* what) {
     return value;
 }
 
-// The data after "=": a quoted string, dword:, hex:, hex(N): or "-".
-ImportStep readValueData(std::string_view data, std::string name, LineCursor& cursor) {
+// The data after "=": a quoted string, dword:, hex:, hex(N): or "-". With `unicode` (a
+// version 5.00 file) the string types in hex(N) form are UTF-16 text.
+ImportStep readValueData(std::string_view data, std::string name, LineCursor& cursor,
+                         bool unicode) {
     const int line = cursor.lineNumber();
     ImportStep step;
     step.line = line;
@@ -201,13 +259,20 @@ ImportStep readValueData(std::string_view data, std::string name, LineCursor& cu
             fail(line, "invalid hex(type): prefix");
         step.value.type = readHexNumber(data.substr(4, close - 4), line, "value type");
         step.value.data = readHexList(data.substr(close + 2), cursor);
+        if (unicode && isTextType(step.value.type)) {
+            const auto text = fromUtf16le(step.value.data);
+            if (!text)
+                fail(line, "UTF-16 text in hex(" + std::to_string(step.value.type) +
+                               ") data needs an even number of bytes");
+            step.value.data.assign(text->begin(), text->end());
+        }
     } else {
         fail(line, "invalid value data");
     }
     return step;
 }
 
-ImportStep readValueLine(std::string_view text, LineCursor& cursor) {
+ImportStep readValueLine(std::string_view text, LineCursor& cursor, bool unicode) {
     const int line = cursor.lineNumber();
     std::string name;
     if (text.starts_with('@'))
@@ -217,7 +282,25 @@ ImportStep readValueLine(std::string_view text, LineCursor& cursor) {
     text = trimmed(text);
     if (!text.starts_with('='))
         fail(line, "expected \"=\" after the value name");
-    return readValueData(trimmed(text.substr(1)), std::move(name), cursor);
+    return readValueData(trimmed(text.substr(1)), std::move(name), cursor, unicode);
+}
+
+// The file's text as UTF-8: a UTF-8 byte-order mark is dropped, UTF-16LE (which begins with
+// its mark) is converted.
+std::string fileText(std::string_view raw) {
+    if (raw.starts_with("\xFF\xFE")) {
+        raw.remove_prefix(2);
+        const auto text = fromUtf16le(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(raw.data()), raw.size()));
+        if (!text)
+            fail(1, "the UTF-16 file ends in the middle of a character");
+        return *text;
+    }
+    if (raw.starts_with("\xFE\xFF"))
+        fail(1, "big-endian UTF-16 files are not supported; save the file as UTF-8 or UTF-16LE");
+    if (raw.starts_with("\xEF\xBB\xBF"))
+        raw.remove_prefix(3);
+    return std::string(raw);
 }
 
 ImportStep readKeyLine(std::string_view text, int line) {
@@ -250,25 +333,21 @@ std::string regKeySection(const std::string& fullName, const std::vector<RegValu
     if (hasLineBreak(fullName))
         throw ToolError("a key name with a line break cannot be exported: " + fullName);
     std::string out = "[" + fullName + "]\n";
-    for (const auto& value : values) {
-        if (hasLineBreak(value.name))
-            throw ToolError("a value name with a line break cannot be exported (key " + fullName +
-                            ")");
+    for (const auto& value : values)
         out += (value.name.empty() ? std::string("@") : quoted(value.name)) + "=" +
                formatData(value) + "\n";
-    }
     return out + "\n";
 }
 
-std::vector<ImportStep> parseRegFile(std::string_view content) {
-    if (content.starts_with("\xEF\xBB\xBF"))
-        content.remove_prefix(3);
-    if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF"))
-        fail(1, "UTF-16 files are not supported; save the file as UTF-8");
+std::vector<ImportStep> parseRegFile(std::string_view raw) {
+    const std::string content = fileText(raw);
     const auto lines = splitLines(content);
     LineCursor cursor(lines);
-    if (cursor.atEnd() || trimmed(cursor.take()) != kHeaderLine)
-        fail(1, "not a registry file: the first line must be \"" + std::string(kHeaderLine) + "\"");
+    const std::string_view header = cursor.atEnd() ? std::string_view() : trimmed(cursor.take());
+    if (header != kHeaderLine && header != kOldHeaderLine)
+        fail(1, "not a registry file: the first line must be \"" + std::string(kHeaderLine) +
+                    "\" or \"" + std::string(kOldHeaderLine) + "\"");
+    const bool unicode = header == kHeaderLine;
 
     std::vector<ImportStep> steps;
     bool inKey = false; // values may follow an opened key only
@@ -283,7 +362,7 @@ std::vector<ImportStep> parseRegFile(std::string_view content) {
         } else if (text.starts_with('@') || text.starts_with('"')) {
             if (!inKey)
                 fail(line, "a value outside of a key section");
-            steps.push_back(readValueLine(text, cursor));
+            steps.push_back(readValueLine(text, cursor, unicode));
         } else {
             fail(line, "unrecognised line");
         }

@@ -6,6 +6,7 @@
 
 #include <iostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -20,7 +21,12 @@ int main(int argc, char** argv) {
             std::cout << regtool::usageText();
             return 0;
         }
-        regtool::runCommand(command, std::cout);
+        if (command.verb == regtool::Verb::Version) {
+            std::cout << "ziruda-reg " << ZIRUDA_VERSION << '\n';
+            return 0;
+        }
+        regtool::Console console{std::cin, std::cout, ::isatty(STDIN_FILENO) == 1};
+        regtool::runCommand(command, console);
         if (command.verb != regtool::Verb::Query)
             std::cout << "The operation completed successfully.\n";
         std::cout.flush();

@@ -1,6 +1,7 @@
 #include "tests/support/hermetic.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -49,7 +50,7 @@ void HermeticTest::SetUp() {
     // The fixture's own folder is reachable by the unprivileged child as well.
     ::chmod(base.c_str(), 0755);
     root_ = fs::canonical(base).string();
-    for (const char* sub : {"config", "xdg/autostart", "tmp", "drive"})
+    for (const char* sub : {"config/autostart", "xdg/autostart", "tmp", "drive"})
         fs::create_directories(root_ + "/" + sub);
     env_.set("XDG_CONFIG_HOME", configDir());
     env_.set("XDG_CONFIG_DIRS", root_ + "/xdg");
@@ -145,12 +146,14 @@ HeldOpenFile::~HeldOpenFile() {
         ::waitpid(pid_, nullptr, 0);
 }
 
-int runUnprivileged(const std::function<int()>& fn) {
+namespace {
+
+int runForked(const std::function<int()>& fn, bool dropRoot) {
     pid_t pid = ::fork();
     if (pid < 0)
         return -1;
     if (pid == 0) {
-        if (::geteuid() == 0) {
+        if (dropRoot && ::geteuid() == 0) {
             if (::setresgid(kNobody, kNobody, kNobody) != 0 ||
                 ::setresuid(kNobody, kNobody, kNobody) != 0)
                 ::_exit(126);
@@ -163,11 +166,17 @@ int runUnprivileged(const std::function<int()>& fn) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& captureDir) {
+} // namespace
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& captureDir,
+                         const std::string& input) {
+    const std::string inPath = captureDir + "/stdin";
     const std::string outPath = captureDir + "/stdout";
     const std::string errPath = captureDir + "/stderr";
+    writeFile(inPath, input);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0666);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -202,6 +211,65 @@ std::string findProgram(const std::string& name) {
             return candidate;
     }
     return {};
+}
+
+int runUnprivileged(const std::function<int()>& fn) {
+    return runForked(fn, true);
+}
+
+int runInChild(const std::function<int()>& fn) {
+    return runForked(fn, false);
+}
+
+namespace {
+
+// Reads whole marks until `wanted` have arrived or the pipe ends.
+void readMarks(int fd, size_t wanted, std::vector<int32_t>& marks) {
+    int32_t mark = 0;
+    while (marks.size() < wanted) {
+        const ssize_t got = ::read(fd, &mark, sizeof mark);
+        if (got == static_cast<ssize_t>(sizeof mark))
+            marks.push_back(mark);
+        else if (got == 0 || (got < 0 && errno != EINTR))
+            break;
+    }
+}
+
+} // namespace
+
+KilledChild killPartWay(const std::function<void(const std::function<void(int32_t)>&)>& work,
+                        size_t marks, long delayMicros) {
+    KilledChild result;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return result;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return result;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        work([fd = fds[1]](int32_t mark) {
+            if (::write(fd, &mark, sizeof mark) != static_cast<ssize_t>(sizeof mark))
+                ::_exit(125);
+        });
+        for (;;)
+            ::pause();
+    }
+    ::close(fds[1]);
+    readMarks(fds[0], marks, result.reports);
+    if (delayMicros > 0)
+        ::usleep(static_cast<useconds_t>(delayMicros));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    readMarks(fds[0], SIZE_MAX, result.reports);
+    ::close(fds[0]);
+    result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return result;
 }
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 // Test fixtures: a private temporary folder per test with the environment pointed into it, so
 // that no test touches the real settings, autostart folder, temporary folder or drives.
 
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -27,8 +28,9 @@ private:
 };
 
 // A fresh folder (removed with everything in it at the end) holding:
-//   config/      XDG_CONFIG_HOME (the hive lives in config/ziruda/)
-//   xdg/         XDG_CONFIG_DIRS, with xdg/autostart/ created
+//   config/      XDG_CONFIG_HOME (the hive lives in config/ziruda/, the user's autostart
+//                folder is config/autostart/)
+//   xdg/         XDG_CONFIG_DIRS, with the system autostart folder xdg/autostart/
 //   tmp/         TMPDIR
 //   drive/       ZIRUDA_DRIVES maps "C:" here
 //   state/       XDG_STATE_HOME (the deletion journal goes to state/ziruda/)
@@ -39,7 +41,8 @@ protected:
 
     const std::string& root() const { return root_; }
     std::string configDir() const { return root_ + "/config"; }
-    std::string autostartDir() const { return root_ + "/xdg/autostart"; }
+    std::string autostartDir() const { return root_ + "/config/autostart"; }
+    std::string systemAutostartDir() const { return root_ + "/xdg/autostart"; }
     std::string tmpDir() const { return root_ + "/tmp"; }
     std::string driveDir() const { return root_ + "/drive"; }
     std::string stateDir() const { return root_ + "/state"; }
@@ -80,6 +83,20 @@ private:
 // crashed or could not be started. Only async-signal-safe-ish work belongs in fn: no gtest
 // assertions, just compute and return a code.
 int runUnprivileged(const std::function<int()>& fn);
+// Runs fn in a forked child as this same user; the same rules for fn, the same result.
+int runInChild(const std::function<int()>& fn);
+// A child killed with SIGKILL part-way through its work, and the progress it reported.
+struct KilledChild {
+    bool killed = false;          // false: it ended by itself, or could not be started
+    std::vector<int32_t> reports; // every mark it sent, those sent just before the kill too
+};
+// Forks a child that runs work(report), calling report(mark) to tell the parent how far it
+// got, and then waits to be killed. The parent waits for the first `marks` marks, then for
+// `delayMicros`, and kills the child: a crash at that moment of the work. Work that fails
+// calls _exit with a code of its own.
+KilledChild killPartWay(const std::function<void(const std::function<void(int32_t)>&)>& work,
+                        size_t marks, long delayMicros);
+
 // The uid/gid runUnprivileged switches to when root (65534 "nobody").
 constexpr unsigned kNobody = 65534;
 
@@ -91,8 +108,10 @@ struct ProcessResult {
 };
 
 // Runs `argv` (argv[0] searched on PATH unless it holds a slash) with this process's
-// environment and waits for it; its output is collected through files in `captureDir`.
-ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& captureDir);
+// environment and `input` as its standard input, and waits for it; its output is collected
+// through files in `captureDir`.
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& captureDir,
+                         const std::string& input = "");
 
 // The full path of an installed program, or empty when none is on PATH.
 std::string findProgram(const std::string& name);

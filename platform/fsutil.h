@@ -23,10 +23,7 @@ namespace platform::fsutil {
 // The descriptor type of these helpers, under the name their callers know.
 using platform::UniqueFd;
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-using DirPtr = std::unique_ptr<DIR, DirCloser>;
+using platform::DirPtr;
 
 // A Windows-form path split into its drive and the POSIX path below that drive's root
 // ("C:\a\b" with C: = /srv gives root "/srv" and relative "a/b"; the root itself gives "").

@@ -1,5 +1,6 @@
 #include "purge/fshow.h"
 
+#include "ui/bevels.h"
 #include "ui/fonts.h"
 #include "ui/label3d.h"
 #include "ui/tcolor.h"
@@ -39,23 +40,8 @@ private:
     }
 };
 
-// An engraved line along the top edge: the shadow colour over the highlight colour.
-class TopLineBevel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(ui::toQColor(ui::clBtnShadow, palette()));
-        painter.drawLine(0, 0, width() - 1, 0);
-        painter.setPen(ui::toQColor(ui::clBtnHighlight, palette()));
-        painter.drawLine(0, 1, width() - 1, 1);
-    }
-};
-
 QWidget* addBevel(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* bevel = new TopLineBevel(parent);
+    auto* bevel = new ui::BoxBevel(parent);
     bevel->setObjectName(QLatin1String(name));
     bevel->setGeometry(geometry);
     return bevel;

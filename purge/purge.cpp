@@ -2,6 +2,7 @@
 
 #include "platform/fileops.h"
 #include "platform/tempfolder.h"
+#include "platform/userhome.h"
 #include "purge/fshow.h"
 #include "settings/settingsstore.h"
 #include "ui/services.h"
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -33,12 +33,10 @@ std::string realPath(const std::string& path) {
 // $HOME may name another folder than the password database does; both are homes to guard.
 std::vector<std::string> homeFolders() {
     std::vector<std::string> homes;
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        homes.emplace_back(home);
-    const passwd* user = ::getpwuid(::geteuid());
-    if (user && user->pw_dir && user->pw_dir[0] == '/')
-        homes.emplace_back(user->pw_dir);
+    for (std::string home : {platform::homeFolder(), platform::passwordHomeFolder()}) {
+        if (!home.empty())
+            homes.push_back(std::move(home));
+    }
     return homes;
 }
 

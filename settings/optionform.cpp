@@ -2,6 +2,7 @@
 
 #include "settings/batchentry.h"
 #include "settings/settingsstore.h"
+#include "ui/bevels.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
 
@@ -39,19 +40,6 @@ QString errorText(const std::exception_ptr& error) {
 const std::array<QString, 6> ForbiddenMasks = {
     QStringLiteral("*.exe"), QStringLiteral("*.com"), QStringLiteral("*.bat"),
     QStringLiteral("*.sys"), QStringLiteral("*.*"),   QStringLiteral("*.drv"),
-};
-
-// A panel with a raised outer and a lowered inner bevel, one pixel each.
-class BevelPanel : public QFrame {
-public:
-    using QFrame::QFrame;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        qDrawShadePanel(&painter, rect(), palette(), false, 1);
-        qDrawShadePanel(&painter, rect().adjusted(1, 1, -1, -1), palette(), true, 1);
-    }
 };
 
 // A group box drawn as on the original desktop: an etched frame whose top line runs through
@@ -148,7 +136,7 @@ void TOptionForm::createControls() {
     Button4 = addButton("Button4", QRect(222, 254, 75, 25), QStringLiteral("Отмена"));
     connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
 
-    Panel1 = new BevelPanel(this);
+    Panel1 = new ui::BevelPanel(ui::BevelCut::Raised, ui::BevelCut::Lowered, this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(236, 4, 161, 245);
 

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -468,6 +469,71 @@ TEST_F(purge, FolderSwappedWhileTheQuestionIsOpenIsRefused) {
     EXPECT_FALSE(outcome.summary.has_value());
     EXPECT_EQ(testsupport::readFile(outside + "/keep.txt"), "precious");
     EXPECT_TRUE(testsupport::exists(root() + "/tmp-old/a.tmp"));
+}
+
+// A temporary folder reached through a link someone else controls is never purged, whatever
+// the link leads to: the documents behind it stay byte for byte and mode for mode.
+TEST_F(purge, LinkedTemporaryFoldersAreNeverPurged) {
+    const std::string documents = root() + "/documents";
+    testsupport::writeFile(documents + "/letter.txt", "precious");
+    testsupport::writeFile(documents + "/drafts/old.tmp", "precious too");
+    const auto before = testsupport::describeTree(documents);
+    struct Row {
+        const char* name;
+        std::function<std::string()> tmpdir;
+        bool needsRoot;
+    };
+    const std::vector<Row> rows = {
+        {"TMPDIR names a link",
+         [&] {
+             fs::create_directory_symlink(documents, root() + "/tmplink");
+             return root() + "/tmplink";
+         },
+         false},
+        {"a link of another user's in the middle",
+         [&] {
+             fs::create_directory_symlink(root(), root() + "/theirs");
+             EXPECT_EQ(::lchown((root() + "/theirs").c_str(), 12345, 12345), 0);
+             return root() + "/theirs/documents";
+         },
+         true},
+        {"a link of this user's in the middle, to a link",
+         [&] {
+             fs::create_directory_symlink(root(), root() + "/mine");
+             return root() + "/mine/tmplink";
+         },
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.needsRoot && ::geteuid() != 0)
+            continue;
+        env().set("TMPDIR", row.tmpdir());
+        for (const bool batch : {false, true}) {
+            batchMode = batch;
+            boxes.answers = {true};
+            const Outcome outcome = run();
+            ASSERT_EQ(outcome.boxes.size(), 1u);
+            EXPECT_EQ(outcome.boxes[0].text, ::purge::securityMessage());
+            EXPECT_EQ(testsupport::describeTree(documents), before);
+        }
+    }
+}
+
+// The home guard knows the home folder from the password database as well as $HOME. Only the
+// guard is asked: a purge of a real home folder is not something to try.
+TEST_F(purge, TheHomeFolderOfThePasswordDatabaseIsGuarded) {
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const std::string home = fs::weakly_canonical(user->pw_dir).string();
+    if (home == "/")
+        GTEST_SKIP() << "this user's home is the root folder";
+    env().set("HOME", root());
+    env().set("TMPDIR", home);
+    const platform::DriveMap drives = *platform::DriveMap::parse("C=/");
+    const std::string path = platform::tempPath(drives);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(::purge::checkPurgeTarget(drives, path), ::purge::Refusal::HomeOrAbove);
 }
 
 TEST_F(purge, TargetGuardsNameTheirReason) {

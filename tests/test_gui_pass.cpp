@@ -63,7 +63,7 @@ protected:
         }
         auto drives = platform::DriveMap::parse("C=" + drive("C") + ";D=" + drive("D"));
         services = std::make_unique<ui::Services>(
-            ui::Services{boxes, beeper, shell, *drives, {QStringLiteral("-x")}});
+            ui::Services{boxes, beeper, shell, *drives, {QStringLiteral("-x")}, journal});
         form = std::make_unique<app::TForm1>(*services);
         form->FormActivate();
         return *form;
@@ -104,6 +104,7 @@ protected:
     testsupport::RecordingShell shell;
     std::unique_ptr<ui::Services> services;
     std::unique_ptr<app::TForm1> form;
+    platform::Journal* journal = nullptr; // none unless a test gives one
 };
 
 const QString Header = QString(27, u'=') + " И Т О Г И " + QString(40, u'=');
@@ -467,6 +468,33 @@ TEST_F(PassTest, EscapeStopsAPassAndCtrlTWaitsForItsEnd) {
     EXPECT_EQ(lines(), scan::stopBanner());
     EXPECT_TRUE(testsupport::exists(drive("C") + "/a.bak"));
     EXPECT_TRUE(idle());
+}
+
+TEST_F(PassTest, AJournalThatCannotBeWrittenChangesNothingOfThePass) {
+    const auto makeJunk = [&] {
+        testsupport::writeFile(drive("C") + "/a.bak", "abc");
+        testsupport::writeFile(drive("C") + "/sub/b.bak");
+    };
+    setMasks({{"*.bak", true}});
+    makeJunk();
+    create();
+    const QStringList unjournalled = run(1);
+    form.reset();
+
+    // Its folder lies below a file, which no one can create, root included.
+    testsupport::writeFile(root() + "/not-a-folder");
+    std::vector<std::string> complaints;
+    platform::Journal broken(root() + "/not-a-folder/ziruda", {},
+                             [&](std::string_view line) { complaints.emplace_back(line); });
+    journal = &broken;
+    makeJunk();
+    create();
+    EXPECT_EQ(run(1), unjournalled);
+    EXPECT_FALSE(testsupport::exists(drive("C") + "/a.bak"));
+    EXPECT_EQ(complaints.size(), 1u);
+    EXPECT_FALSE(broken.enabled());
+    form.reset();
+    journal = nullptr;
 }
 
 TEST(Totals, TheExampleLineForLine) {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application object: its title, and the general error handler that shows an error
 // escaping any handler as a plain message, after which the program runs on.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A batch run without a display goes on without windows instead of aborting: the toolkit falls
 // back to its offscreen platform, and the message boxes become lines on standard error

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // "--help" and "--version": answered on standard output before anything else, so that they need
 // neither a window nor a display.

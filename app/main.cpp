@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // Program entry: "--help" and "--version" first, then the application with its title, the main
 // window and the message loop.
 

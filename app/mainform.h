@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window: toolbar, menu, drive list, report grid and status line, and the wiring of
 // every command of the program.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // SIGTERM and SIGINT (a logout, a service manager, Ctrl+C) close the main window as Exit does,
 // so that a running pass is stopped and waited for instead of being cut off mid-deletion.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the command line's switches are recognised: "-E", "/e" and "-Erase" are all the switch E.
 

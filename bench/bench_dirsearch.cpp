@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // Directory search and wildcard matching on a folder of many files, against a plain readdir
 // loop over the same folder as the floor.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // Speed of the search and cleaning pass against GNU find over the same seeded tree.
 //
 // One run builds a tree in a temporary folder (by default 200,000 files in 20,000 folders, 1%

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // Speed of ziruda-reg's import and export of a large .reg file, each as a whole process.
 //
 // It writes a file of 20,000 values (by default) spread over 20 keys, in the UTF-16LE form the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // Appending to the report model: the cost per line and the memory a million lines take.
 
 #include "scan/reportmodel.h"

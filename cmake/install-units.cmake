@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Ziruda developers
+# SPDX-License-Identifier: MIT
 # Run at install time (see unattended.cmake): writes the systemd user units with the program's
 # full installed path, which is known only then ("cmake --install --prefix" may choose another
 # place than the configured one). Expects ZIRUDA_UNITS_SOURCE, ZIRUDA_BINDIR, ZIRUDA_UNITDIR.

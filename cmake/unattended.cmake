@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Ziruda developers
+# SPDX-License-Identifier: MIT
 # Unattended runs: the version that "--version" prints, the systemd user units that run the
 # batch cleaning daily, and the tests that run the real program.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #include "platform/autostart.h"
 
 #include "platform/casefold.h"

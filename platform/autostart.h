@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The logon-run key (HKEY_LOCAL_MACHINE\...\Run) as the user's own autostart folder,
 // $XDG_CONFIG_HOME/autostart: what an ordinary user may write, and what the desktop starts only

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Case-insensitive comparison of names, as the registry and the directory search do it:
 // Unicode simple case folding over UTF-8. Bytes that are not valid UTF-8 stand for themselves.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Directory search: one folder's entries whose names match a wildcard, filtered by an
 // attribute mask, one entry at a time.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Drive letters over a POSIX file tree. The program speaks in Windows-form paths ("C:\a\b");
 // the drive map says which folder each letter stands for.

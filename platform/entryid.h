@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What identifies a directory entry over time: its device, inode and kind, and its birth time
 // where the file system records one, so that a file deleted and re-created under a reused inode

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The registry status that stands for a failed system call of the stores behind the registry
 // (the hive file, the autostart folder).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Changing the file tree. The walkers delete relative to the descriptor of the folder an entry
 // was listed in; the path-based forms resolve a Windows-form path through the drive map

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // One folder read once, for a walker that applies several masks to the same folder and then
 // descends into its subfolders. It answers exactly what the directory search with the

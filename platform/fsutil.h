@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Internal helpers shared by the directory search and the operations that change the tree:
 // descriptors that close themselves, path resolution that never follows a symbolic link below

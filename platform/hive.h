@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The per-user hive (HKEY_CURRENT_USER) as a SQLite database. Keys form a tree of rows; the
 // root is the virtual key 0. Ids are never reused (AUTOINCREMENT), so a handle to a deleted

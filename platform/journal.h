@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The deletion journal: one line for every file a cleaning pass or a purge deleted or failed to
 // delete, appended to $XDG_STATE_HOME/ziruda/journal.tsv (~/.local/state/ziruda/ by default),

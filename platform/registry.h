@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The registry as the program uses it. HKEY_CURRENT_USER is a SQLite hive under
 // $XDG_CONFIG_HOME/ziruda/; HKEY_LOCAL_MACHINE holds only the logon-run key, realised as the

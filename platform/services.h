@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Desktop services the program reaches through small interfaces, so that tests can count
 // beeps and record opened addresses. The desktop realisations live with the GUI code.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The temporary folder: $TMPDIR when it names an absolute existing folder, else /tmp. It is
 // resolved without following a symbolic link that someone else controls: a link in the path

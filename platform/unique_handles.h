@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Handles of the operating system that close themselves: a file descriptor and a directory
 // stream. Each is move-only and closes what it holds when it goes out of scope.

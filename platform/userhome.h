@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The folders that belong to the user running the program: the home folder and the
 // configuration folder, as the environment and the password database name them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #include "platform/casefold.h"
 #include "platform/dirsearch.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // TFShow ("FShow"): the summary after a temporary-folder purge. Under the green heading the
 // folders and files removed and the kilobytes freed, under the red one the folders and files

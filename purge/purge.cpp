@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #include "purge/purge.h"
 
 #include "platform/fileops.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The temporary-folder purge: empties the folder the temporary-folder query names, behind a
 // safety check, further guards and a question, and shows what was removed and what stayed.

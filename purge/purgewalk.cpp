@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #include "purge/purgewalk.h"
 
 #include "platform/fileops.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The purge's walk: empties a folder given by descriptor through the program's one tree
 // walker. Every file in it and below it is deleted, then every folder below it is removed

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Records what a cleaning pass or a purge deleted and kept in the deletion journal.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The search and cleaning pass: one run over all checked drives on a worker thread, ending
 // with the totals section.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the engine tells about a pass as it runs, and what it asks. Every call comes from the
 // thread that runs the pass, in the order things happen; the window implements it by handing

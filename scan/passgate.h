@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one way from the pass's worker thread to the window. Everything the worker asks of the
 // controls runs on the user-interface thread in the order it was asked. Updates that need no

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The state of a search or cleaning pass. The window owns one for the life of the program and
 // hands it to each pass: during a pass the worker owns it; the window touches it only before a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a pass needs of the main window. Every call runs on the user-interface thread; the
 // pass reaches them only through its gate.

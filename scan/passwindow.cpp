@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #include "scan/passwindow.h"
 
 #include "platform/casefold.h"

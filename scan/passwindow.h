@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A pass as the main window runs it: the engine on its worker thread, its events carried to
 // the window through the gate, and the owner that stops the worker and waits for it.

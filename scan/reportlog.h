@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The report grid and the status line as the scan engine writes them: an append-only log of
 // lines, a column that widens for long paths, and the folder being scanned, shortened to fit.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The report's lines: one column, appended only, the last row rewritable. Lines are kept as
 // UTF-8 in chunks of one mebibyte with a position per row, so a million-line report costs

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one tree walker of the program, shared by the search and cleaning pass and by the
 // temporary-folder purge: depth first, every folder read once, every folder opened from its

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The folder walker of a pass: one drive from its root, depth first. In every folder it first
 // applies each mask of the pass to the folder's files, in mask order, and reports, optionally

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Ziruda developers
+# SPDX-License-Identifier: MIT
 # Configures and builds the project into build/ (Release with debug info).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Ziruda developers
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build, the program and the tests need, and only those that
 # are missing: a machine that has them all is left alone and needs no network.
 set -euo pipefail

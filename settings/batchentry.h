@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command line of the logon-run value ZIrudaBatch: the program's folder in Windows form,
 // "\ziruda", then " /e" for cleaning and " /t" for the purge at logon.

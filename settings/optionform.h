@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The settings dialog: the junk-mask list with its check marks, the four behaviour switches and
 // the two automatic options that make up the logon-run entry ZIrudaBatch. It reads the store

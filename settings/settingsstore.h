@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's persisted settings: the per-user key SettingsKey with its switches, drive
 // check marks and the ToKill mask list, and the value ZIrudaBatch of the logon-run key

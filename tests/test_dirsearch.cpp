@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // Directory search: the wildcard matcher, the attributes and the mask filter over a real
 // folder with every kind of entry, "." and "..", links that are listed but never followed,
 // and the folders that yield nothing.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // Drive map: the ZIRUDA_DRIVES syntax, the default map built from the mount table with letters
 // that stay put from run to run, path translation both ways, and the temporary and current
 // folder queries.

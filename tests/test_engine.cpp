@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // The cleaning engine on its own, without any window: the pass and the purge over real trees,
 // seen through a recording of what the engine tells. Deep trees, and the links, swaps and
 // substitutions that must never lead a deletion (or a change of mode) outside the tree asked

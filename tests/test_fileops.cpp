@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // Changing the tree: which deletions and removals are refused (and that the refused entry is
 // still there), that a swapped folder or a replaced file never leads to the wrong entry, and
 // clearing the read-only state.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // The About box and the help window: the embedded picture and what a damaged one does, every
 // control at its place, the links under every mouse button as the original desktop routes the
 // mouse, the hover colours, and the keys.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // The program's drawn pictures: exact sizes for the toolbar layout, real content on a transparent
 // background, a stop sign that reads as red, and a disabled look that is grey with the same shape.
 

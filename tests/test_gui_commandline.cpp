@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // The command line: the switch table, the order of several switches, the start-up splash, the
 // batch messages, and the batch switches as real processes of the program.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // Runs without a display: the message boxes as lines on standard error, "--help" and
 // "--version", and the batch switches as real processes with no display at all, with one that
 // refuses, and with a real one.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // The 3D label, checked on its pixels: which copies of the caption appear where and in which
 // colour for every bevel, enabled and disabled, the extreme shadow sizes, transparency,
 // accelerator handling, the fixed top layout, auto-size, and no repaint for an unchanged value.

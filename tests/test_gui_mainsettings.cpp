@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // The main window's own settings writes: the drive check marks stored as one set, and the
 // errors of its settings handlers shown through the guard rather than escaping into the
 // toolkit's event dispatch.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // The settings dialog: its controls, the mask list edits, Apply and Cancel against a real hive,
 // and the logon-run entry in a real autostart folder.
 

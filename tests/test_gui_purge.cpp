@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // The temporary-folder purge over real trees in the test's own temporary folder: what goes,
 // what stays and how it is counted, the safety check and the further guards, the question,
 // batch mode, and the summary window.

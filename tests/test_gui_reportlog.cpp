@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #include "scan/passstate.h"
 #include "scan/reportlog.h"
 #include "scan/reportmodel.h"

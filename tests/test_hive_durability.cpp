@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // The hive under harm: a writer killed mid-way loses no write it finished, and a damaged or
 // foreign file is reported and left exactly as it was.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // The deletion journal: its lines and escapes, where it lives, when it writes, its rotation, and
 // a journal that cannot be written turning itself off with one line and no other effect.
 

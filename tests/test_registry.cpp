@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // The per-user hive through the registry interface: key tree, case-insensitive names, value
 // order, types and bytes, deletion, transactions, and handles used from two threads; and the
 // user's folders the stores live in.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // ziruda-reg run as a real process against a real hive in a private folder.
 
 #include "platform/registry.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // The logon-run key under HKEY_LOCAL_MACHINE as the user's own autostart folder: when it
 // opens, the desktop entries it writes, how they read back, and that the system-wide folder is
 // never touched.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // The systemd user units as "cmake --install" writes them: the program's installed path filled
 // in, nothing enabled, and a unit file that systemd itself accepts.
 

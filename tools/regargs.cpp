@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #include "tools/regargs.h"
 
 #include "tools/regvalue.h"

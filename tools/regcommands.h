@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The operations of ziruda-reg against the registry store. Parsing of the command line and of
 // .reg files lives elsewhere; these only open keys, read and write.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // UTF-16LE, the text form of the string types in .reg files of version 5.00, to and from the
 // UTF-8 bytes the store keeps. The conversion loses nothing: a byte that is not part of valid

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #include "tools/regfile.h"
 
 #include "platform/unique_handles.h"

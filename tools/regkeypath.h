@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Key names as the tool's users write them: a root (HKCU, HKEY_CURRENT_USER, HKLM,
 // HKEY_LOCAL_MACHINE, any case) optionally followed by "\sub\path".

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one way the registry tool reports a failure: main() prints "ERROR: <message>" and exits 1.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // ziruda-reg: query, add, delete, export and import registry keys from the command line.
 
 #include "tools/regargs.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // TAboutBox: the product's picture, title, version, release date and the maker's notice line,
 // with a link to the maker's web page and one to a new mail to the maker. Shown from the menu

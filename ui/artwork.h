@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's own pictures: the toolbar art and the banner. They are drawn in code rather than
 // shipped as image files, so they stay crisp, need no resources and cannot go missing. Every

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Panels and bevels drawn as on the program's original desktop: one-pixel lines in the
 // highlight and shadow colours, so that a frame looks raised or lowered whatever the style.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's emblem, the picture of the About box: a baseline JPEG kept inside the program
 // and decoded from memory with libjpeg.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's fonts are named as on its original desktop; here they map to faces with the
 // same role and Cyrillic letters: "MS Sans Serif" to a sans-serif face, "Courier New" to

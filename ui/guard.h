@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one way a window's handler that can fail is run. Qt does not let an exception pass
 // through its event dispatch, so an error that ends a handler is caught here and shown as the

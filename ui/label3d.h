@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // TLabel3D: a text label whose caption is drawn raised, lowered (engraved) or with a drop
 // shadow. Offset copies of the caption in a highlight and a shadow colour are drawn first and

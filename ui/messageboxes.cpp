@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #include "ui/messageboxes.h"
 
 #include "ui/apptitle.h"

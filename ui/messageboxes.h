@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's three kinds of message box. Windows reach them through this interface so that
 // tests can answer questions and read what was shown.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the windows need from the desktop and the machine, gathered so that tests can hand in
 // their own message boxes, beeper, shell, drive map and command line.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Message boxes for a batch run that has no display: each box becomes one line on standard
 // error with the box's text, and every question is answered "Нет" at once, so that an

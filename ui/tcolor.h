@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's 32-bit colour values: an explicit colour is 0x00BBGGRR (red in the low byte),
 // 0x80000000 + n is the desktop's system colour n, which follows the desktop's palette.

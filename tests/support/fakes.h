@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Stand-ins for the desktop in window tests: message boxes that answer from a script and
 // remember what they showed, a beeper that counts, a shell that records addresses.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // Entry point of the window tests: the program's own application object (with its general
 // error handler) on the offscreen platform.
 

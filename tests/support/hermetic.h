@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Test fixtures: a private temporary folder per test with the environment pointed into it, so
 // that no test touches the real settings, autostart folder, temporary folder or drives.

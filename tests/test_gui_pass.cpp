@@ -13,8 +13,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTableView>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <atomic>
 #include <fcntl.h>

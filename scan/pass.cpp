@@ -79,9 +79,9 @@ PassResult PassEngine::RunPass() {
     try {
         return run();
     } catch (const PassStopped&) {
-        return {PassResult::End::Stopped, 0};
+        return {PassResult::End::Stopped, failures_};
     } catch (...) {
-        return {PassResult::End::NotRun, 0};
+        return {PassResult::End::NotRun, failures_};
     }
 }
 
@@ -122,7 +122,9 @@ PassResult PassEngine::run() {
     int64_t passFoundTotal = 0;
     state.TotalBytes = 0;
     events_.drivesLocked(true);
-    Walker walker(drives_, mode_, state, events_, control_, recorder_, beforeFolderRead_);
+    failures_ = 0;
+    Walker walker(drives_, mode_, state, events_, control_, recorder_, failures_,
+                  beforeFolderRead_);
     for (const QChar letter : letters) {
         control_.checkpoint();
         state.CurrentDrive = static_cast<char>(letter.unicode());
@@ -134,7 +136,7 @@ PassResult PassEngine::run() {
     }
     events_.drivesLocked(false);
     store.close();
-    const PassResult result{PassResult::End::Completed, walker.failures()};
+    const PassResult result{PassResult::End::Completed, failures_};
     if (mode_.BatchMode)
         return result;
     events_.passTotals(totalsSection(mode_.KillMode, letters, state.DriveTally, passFoundTotal));

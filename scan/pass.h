@@ -53,6 +53,7 @@ private:
     PassControl& control_;
     DeletionRecorder* recorder_;
     std::function<void()> beforeFolderRead_;
+    uint64_t failures_ = 0;
 };
 
 // The worker thread of one pass; it only runs the pass. Its owner waits for it.

@@ -16,9 +16,9 @@ constexpr auto kFolderInterval = std::chrono::milliseconds(15);
 
 Walker::Walker(const platform::DriveMap& drives, PassMode mode, PassState& state,
                PassEvents& events, PassControl& control, DeletionRecorder* recorder,
-               std::function<void()> beforeFolderRead)
+               uint64_t& failures, std::function<void()> beforeFolderRead)
     : drives_(drives), mode_(mode), state_(state), events_(events), control_(control),
-      recorder_(recorder), beforeFolderRead_(std::move(beforeFolderRead)) {}
+      recorder_(recorder), beforeFolderRead_(std::move(beforeFolderRead)), failures_(failures) {}
 
 void Walker::Process() {
     state_.CurrentDir += '\\';
@@ -47,9 +47,9 @@ void Walker::files(platform::FolderListing& listing) {
         recorder_->folderDone();
 }
 
-void Walker::entering(const std::string& path) {
+// The path entered is CurrentDir, which the walk keeps.
+void Walker::entering(const std::string&) {
     control_.checkpoint();
-    (void)path; // CurrentDir, which the walk keeps
     ++state_.DirCount;
     if (beforeFolderRead_)
         beforeFolderRead_();

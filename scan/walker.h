@@ -19,14 +19,15 @@ namespace scan {
 
 class Walker : private TreeWalk::Visitor {
 public:
+    // `failures` counts the files whose deletion failed, kept by the caller so that a pass
+    // that is stopped still knows them.
     Walker(const platform::DriveMap& drives, PassMode mode, PassState& state, PassEvents& events,
-           PassControl& control, DeletionRecorder* recorder,
+           PassControl& control, DeletionRecorder* recorder, uint64_t& failures,
            std::function<void()> beforeFolderRead = {});
 
     // Scans the drive named by CurrentDir ("C:"). A drive whose root cannot be opened, or is
     // no longer the folder the drive map found, is walked as an empty one.
     void Process();
-    uint64_t failures() const { return failures_; }
 
 private:
     // Walks the tree below the drive's root, open as `root`.
@@ -38,7 +39,7 @@ private:
     void showFolder();
 
     void files(platform::FolderListing& listing) override;
-    void entering(const std::string& path) override;
+    void entering(const std::string&) override;
     void left(int, const std::string&) override {}
 
     const platform::DriveMap& drives_;
@@ -49,7 +50,7 @@ private:
     DeletionRecorder* recorder_;
     // A test seam: runs on the worker as a subfolder is about to be read.
     std::function<void()> beforeFolderRead_;
-    uint64_t failures_ = 0;
+    uint64_t& failures_;
     // The status line shows the folder being scanned; a deep tree's paths are long, so a new
     // one is handed over at most once per interval, and always before a hit is shown.
     bool folderPending_ = false;

@@ -418,8 +418,12 @@ TEST_F(headless, ADisplayKeepsTheUsualBoxes) {
     QByteArray number;
     QElapsedTimer clock;
     clock.start();
-    while (!number.endsWith('\n') && clock.elapsed() < 30000 && display.waitForReadyRead(1000))
+    // A loaded machine may take its time to start the server.
+    while (!number.endsWith('\n') && clock.elapsed() < 30000 &&
+           display.state() != QProcess::NotRunning) {
+        display.waitForReadyRead(1000);
         number += display.readAllStandardOutput();
+    }
     ASSERT_TRUE(number.endsWith('\n')) << "Xvfb did not say its display";
 
     setValue("C:", false);

@@ -92,6 +92,19 @@ private:
     bool kernelChecks_ = true;
 };
 
+// Closes the folder of a level far up the walk, keeping what it was, so that it is accepted
+// again only as that folder. A level already closed on an earlier way down stays as it is.
+void closeFarLevel(Level& far) {
+    if (!far.fd)
+        return;
+    const auto info = platform::fsutil::statFd(far.fd.get());
+    if (info)
+        far.id = info->id;
+    else
+        far.lost = true;
+    far.fd.reset();
+}
+
 } // namespace
 
 void TreeWalk::walk(UniqueFd root, std::string& path, Visitor& visitor) {
@@ -133,17 +146,9 @@ void TreeWalk::walk(UniqueFd root, std::string& path, Visitor& visitor) {
             continue;
         }
         stack.push_back(Level{std::move(child), {}, name, path.size(), {}, 0, false});
-        // A deep tree keeps only its nearest levels open; what a closed one was is kept, so
-        // that it is accepted again only as that folder.
-        if (stack.size() > OpenLevels) {
-            Level& far = stack[stack.size() - 1 - OpenLevels];
-            const auto farInfo = platform::fsutil::statFd(far.fd.get());
-            if (farInfo)
-                far.id = farInfo->id;
-            else
-                far.lost = true;
-            far.fd.reset();
-        }
+        // A deep tree keeps only its nearest levels open.
+        if (stack.size() > OpenLevels)
+            closeFarLevel(stack[stack.size() - 1 - OpenLevels]);
         readLevel(stack.back(), visitor);
     }
     path.resize(stack.front().pathLength);

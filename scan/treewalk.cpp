@@ -33,7 +33,7 @@ void readLevel(Level& level, TreeWalk::Visitor& visitor) {
     visitor.files(listing);
     for (auto& entry : listing.entries()) {
         if (!entry.removed && (entry.type == DT_DIR || entry.type == DT_UNKNOWN))
-            level.subfolders.push_back(std::move(entry.name));
+            level.subfolders.emplace_back(entry.name);
     }
 }
 

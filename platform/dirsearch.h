@@ -41,6 +41,20 @@ enum class SearchLimit {
 // by byte where they are not.
 bool wildcardMatch(std::string_view pattern, std::string_view name);
 
+// A wildcard looked at once, for matching it against many names: the same answers as
+// wildcardMatch, without working out the pattern's form for every name.
+class Wildcard {
+public:
+    explicit Wildcard(std::string_view pattern);
+    bool matches(std::string_view name) const;
+
+private:
+    std::string pattern_;
+    bool everything_;      // "*.*"
+    size_t plainTail_;     // the last "*" when plain ASCII without "?" follows it, else npos
+    bool onlyStarsBefore_; // nothing but "*" up to that one
+};
+
 // FindFirstFile / FindNextFile / FindClose. The pattern is a Windows-form folder path followed
 // by a wildcard name ("C:\dir\*.bak"). The search never follows a symbolic link (a link is a
 // file entry), never lists a folder that is another file system's mount point, skips names

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace scan {
 
@@ -28,7 +29,7 @@ private:
     // Walks the tree below the drive's root, open as `root`.
     void srch(platform::fsutil::UniqueFd root);
     // Applies one mask to the files of the folder in `listing` (CurrentDir).
-    void search(const std::string& mask, platform::FolderListing& listing);
+    void search(const platform::Wildcard& mask, platform::FolderListing& listing);
     FileOutcome decide(const platform::FindData& file, int dirFd);
     void report(FileOutcome outcome, uint64_t size);
     void showFolder();
@@ -44,6 +45,8 @@ private:
     PassControl& control_;
     DeletionRecorder* recorder_;
     uint64_t failures_ = 0;
+    // The checked masks of MaskArray in its order, each looked at once for the whole pass.
+    std::vector<platform::Wildcard> masks_;
     // The status line shows the folder being scanned; a deep tree's paths are long, so a new
     // one is handed over at most once per interval, and always before a hit is shown.
     bool folderPending_ = false;

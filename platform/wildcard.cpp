@@ -129,9 +129,14 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
 Wildcard::Wildcard(std::string_view pattern)
     : pattern_(pattern), everything_(pattern == "*.*"), plainTail_(plainTailStar(pattern)),
       onlyStarsBefore_(plainTail_ != std::string::npos &&
-                       pattern_.find_first_not_of('*') > plainTail_) {}
+                       pattern_.find_first_not_of('*') > plainTail_),
+      last_(0) {
+    const unsigned char last = pattern_.empty() ? 0 : static_cast<unsigned char>(pattern_.back());
+    if (!everything_ && last != 0 && last < 0x80 && last != '*' && last != '?')
+        last_ = foldAscii(last);
+}
 
-bool Wildcard::matches(std::string_view name) const {
+bool Wildcard::matchesRest(std::string_view name) const {
     if (everything_)
         return true;
     if (plainTail_ != std::string::npos) {

@@ -216,14 +216,15 @@ struct ProcessResult {
     double seconds = 0;
     int status = -1;
     std::string output;
-    long maxRssKb = 0; // the child's peak resident set
-    long maxFds = 0;   // the most descriptors it was seen holding, when sampled
+    long peakKb = 0; // the child's peak resident set, when watched
+    long maxFds = 0; // the most descriptors it was seen holding, when watched
 };
 
-// What a child runs under besides its arguments.
-struct ChildLimits {
-    rlim_t maxFiles = 0;    // its RLIMIT_NOFILE; 0 leaves ours
-    bool sampleFds = false; // count /proc/PID/fd while it runs
+// What a child runs under besides its arguments, and what is watched while it runs.
+struct ChildWatch {
+    rlim_t maxFiles = 0;      // its RLIMIT_NOFILE; 0 leaves ours
+    bool descriptors = false; // count /proc/PID/fd
+    bool memory = false;      // its high-water mark of the resident set
 };
 
 // The soft limit on descriptors lowered for a child spawned meanwhile (it inherits it) and
@@ -250,6 +251,22 @@ private:
     bool active_ = false;
 };
 
+// VmHWM of /proc/PID/status (or of "self"), KiB; 0 once the process is gone. It counts only
+// the program's own memory: ru_maxrss would also count the spawning benchmark's, which the child
+// shared until it ran the program (posix_spawn), and which the kernel takes over at exec.
+long highWaterKb(const std::string& pid) {
+    long kb = 0;
+    if (FILE* status = std::fopen(("/proc/" + pid + "/status").c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "VmHWM: %ld", &kb) == 1)
+                break;
+        }
+        std::fclose(status);
+    }
+    return kb;
+}
+
 long openDescriptors(pid_t pid) {
     const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
     DIR* dir = ::opendir(folder.c_str());
@@ -265,7 +282,7 @@ long openDescriptors(pid_t pid) {
 // Runs argv to its end with standard output captured (or sent to /dev/null) and times the
 // whole process, from spawn to reaping.
 ProcessResult runProcess(const std::vector<std::string>& args, bool capture,
-                         const ChildLimits& limits = {}) {
+                         const ChildWatch& watch = {}) {
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -285,7 +302,7 @@ ProcessResult runProcess(const std::vector<std::string>& args, bool capture,
     pid_t pid = 0;
     int spawned = 0;
     {
-        const FileLimitForChild limit(limits.maxFiles);
+        const FileLimitForChild limit(watch.maxFiles);
         spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -299,17 +316,18 @@ ProcessResult runProcess(const std::vector<std::string>& args, bool capture,
             result.output.append(buffer, static_cast<size_t>(n));
         ::close(pipeFds[0]);
     }
-    rusage usage{};
-    if (limits.sampleFds) {
-        while (::wait4(pid, &result.status, WNOHANG, &usage) == 0) {
-            result.maxFds = std::max(result.maxFds, openDescriptors(pid));
+    if (watch.descriptors || watch.memory) {
+        while (::waitpid(pid, &result.status, WNOHANG) == 0) {
+            if (watch.descriptors)
+                result.maxFds = std::max(result.maxFds, openDescriptors(pid));
+            if (watch.memory)
+                result.peakKb = std::max(result.peakKb, highWaterKb(std::to_string(pid)));
             ::usleep(500);
         }
     } else {
-        ::wait4(pid, &result.status, 0, &usage);
+        ::waitpid(pid, &result.status, 0);
     }
     result.seconds = secondsSince(start);
-    result.maxRssKb = usage.ru_maxrss;
     if (!WIFEXITED(result.status) || WEXITSTATUS(result.status) != 0)
         fail(args[0] + " failed");
     return result;
@@ -432,9 +450,7 @@ int startApplication(int& argc, char** argv, const std::function<int()>& body) {
 }
 
 long maxRssKb() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return highWaterKb("self");
 }
 
 size_t heapInUse() {
@@ -765,8 +781,10 @@ void benchClean(const Workspace& workspace, const Options& options, long expecte
                         rep + 1, deleted, leftMine, leftTheirs, leftInApp);
         removeTree(mine);
         removeTree(theirs);
-        removeTree(inApp);
-        fs::create_directories(inApp);
+        // Its content only: the window's drive map took the root folder's identity, and a new
+        // folder in its place would be refused as a drive root traded for another.
+        for (const auto& entry : fs::directory_iterator(inApp))
+            removeTree(entry.path());
     }
     std::printf("  (fresh copies: %.1f s per run to build and sync, not timed)\n",
                 median(prepareTimes));
@@ -808,8 +826,10 @@ void benchMemory(const Workspace& workspace, const fs::path& tree, const Options
         // Whole processes over the same tree, with masks that find nothing so that the tree
         // stays as it is.
         setMasks(NoHitMasks);
-        const long programPeak = runProcess({zirudaPath().string(), "-E"}, false).maxRssKb;
-        const long floorPeak = runProcess(floorCommand(root, NoHitMasks, false), false).maxRssKb;
+        const ChildWatch peak{0, false, true};
+        const long programPeak = runProcess({zirudaPath().string(), "-E"}, false, peak).peakKb;
+        const long floorPeak =
+            runProcess(floorCommand(root, NoHitMasks, false), false, peak).peakKb;
         setMasks(TwoMasks);
         std::printf("    peak resident set of the whole process: ziruda -E %ld KiB, minimal walker "
                     "%ld KiB\n",
@@ -1046,7 +1066,7 @@ void benchDeep(const Workspace& workspace, const Options& options) {
     Workspace::mapDrive(workspace.root() / "deep");
     setMasks(TwoMasks);
     const ProcessResult run =
-        runProcess({zirudaPath().string(), "-E"}, false, ChildLimits{kFileLimit, true});
+        runProcess({zirudaPath().string(), "-E"}, false, ChildWatch{kFileLimit, true, false});
     const DeepTree::Check check = deep.checkAndRemove(true);
     std::printf("  ziruda -E under RLIMIT_NOFILE %lu: %.3f s, exit status %d, at most %ld "
                 "descriptors open; junk left %ld of %ld, other files missing %ld\n",

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
 // The floor for the pass: the least one thread has to do to find, and optionally delete, the
 // files of a tree whose names match a few masks. Each folder is read with getdents64 into one
 // buffer and opened from its parent's descriptor; the kind comes from d_type (an inode is

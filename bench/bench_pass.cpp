@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -45,9 +46,12 @@
 #include <memory>
 #include <random>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -125,7 +129,12 @@ void writeAll(int fd, const char* data, size_t size) {
     }
 }
 
-TreeStats buildTree(const fs::path& root, const TreeShape& shape) {
+// JunkOnly puts back the junk of a tree built before with the same shape (after a cleaning
+// pass), and nothing else: the same names, sizes, modes and folders as the first time.
+enum class Build { Full, JunkOnly };
+
+TreeStats buildTree(const fs::path& root, const TreeShape& shape, Build build = Build::Full) {
+    const bool full = build == Build::Full;
     TreeStats stats;
     std::mt19937 rng(shape.seed);
     fs::create_directories(root);
@@ -133,7 +142,7 @@ TreeStats buildTree(const fs::path& root, const TreeShape& shape) {
     paths[0] = root.string();
     for (long k = 1; k <= shape.folders; ++k) {
         paths[k] = paths[(k - 1) / FanOut] + "/" + folderName(k);
-        if (::mkdir(paths[k].c_str(), 0755) != 0)
+        if (full && ::mkdir(paths[k].c_str(), 0755) != 0)
             fail("mkdir " + paths[k] + ": " + std::strerror(errno));
         ++stats.folders;
     }
@@ -167,6 +176,8 @@ TreeStats buildTree(const fs::path& root, const TreeShape& shape) {
                 name = "." + name;
                 ++stats.hidden;
             }
+            if (!full && !junk)
+                continue;
             const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                                     readOnly ? 0444 : 0644);
             if (fd < 0)
@@ -175,6 +186,10 @@ TreeStats buildTree(const fs::path& root, const TreeShape& shape) {
             ::close(fd);
             stats.readOnly += readOnly;
             ++stats.files;
+        }
+        if (!full) {
+            ::close(dir);
+            continue;
         }
         // Links: one back up to the parent folder (never entered), one to a file of the folder
         // (a plain file to the pass, not a regular one to find; never named like junk, so that
@@ -203,11 +218,73 @@ struct ProcessResult {
     double seconds = 0;
     int status = -1;
     std::string output;
+    long peakKb = 0; // the child's peak resident set, when watched
+    long maxFds = 0; // the most descriptors it was seen holding, when watched
 };
+
+// What a child runs under besides its arguments, and what is watched while it runs.
+struct ChildWatch {
+    rlim_t maxFiles = 0;      // its RLIMIT_NOFILE; 0 leaves ours
+    bool descriptors = false; // count /proc/PID/fd
+    bool memory = false;      // its high-water mark of the resident set
+};
+
+// The soft limit on descriptors lowered for a child spawned meanwhile (it inherits it) and
+// restored at the end of the scope. posix_spawn has no attribute for it.
+class FileLimitForChild {
+public:
+    explicit FileLimitForChild(rlim_t limit) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        if (limit == 0)
+            return;
+        rlimit lowered = saved_;
+        lowered.rlim_cur = std::min(limit, saved_.rlim_max);
+        active_ = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~FileLimitForChild() {
+        if (active_)
+            ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    FileLimitForChild(const FileLimitForChild&) = delete;
+    FileLimitForChild& operator=(const FileLimitForChild&) = delete;
+
+private:
+    rlimit saved_{};
+    bool active_ = false;
+};
+
+// VmHWM of /proc/PID/status (or of "self"), KiB; 0 once the process is gone. It counts only
+// the program's own memory: ru_maxrss would also count the spawning benchmark's, which the child
+// shared until it ran the program (posix_spawn), and which the kernel takes over at exec.
+long highWaterKb(const std::string& pid) {
+    long kb = 0;
+    if (FILE* status = std::fopen(("/proc/" + pid + "/status").c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "VmHWM: %ld", &kb) == 1)
+                break;
+        }
+        std::fclose(status);
+    }
+    return kb;
+}
+
+long openDescriptors(pid_t pid) {
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    long count = 0;
+    while (const dirent* entry = ::readdir(dir))
+        count += entry->d_name[0] != '.';
+    ::closedir(dir);
+    return count;
+}
 
 // Runs argv to its end with standard output captured (or sent to /dev/null) and times the
 // whole process, from spawn to reaping.
-ProcessResult runProcess(const std::vector<std::string>& args, bool capture) {
+ProcessResult runProcess(const std::vector<std::string>& args, bool capture,
+                         const ChildWatch& watch = {}) {
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -225,7 +302,11 @@ ProcessResult runProcess(const std::vector<std::string>& args, bool capture) {
     ProcessResult result;
     const auto start = Clock::now();
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int spawned = 0;
+    {
+        const FileLimitForChild limit(watch.maxFiles);
+        spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    }
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         fail("spawn " + args[0] + ": " + std::strerror(spawned));
@@ -237,7 +318,17 @@ ProcessResult runProcess(const std::vector<std::string>& args, bool capture) {
             result.output.append(buffer, static_cast<size_t>(n));
         ::close(pipeFds[0]);
     }
-    ::waitpid(pid, &result.status, 0);
+    if (watch.descriptors || watch.memory) {
+        while (::waitpid(pid, &result.status, WNOHANG) == 0) {
+            if (watch.descriptors)
+                result.maxFds = std::max(result.maxFds, openDescriptors(pid));
+            if (watch.memory)
+                result.peakKb = std::max(result.peakKb, highWaterKb(std::to_string(pid)));
+            ::usleep(500);
+        }
+    } else {
+        ::waitpid(pid, &result.status, 0);
+    }
     result.seconds = secondsSince(start);
     if (!WIFEXITED(result.status) || WEXITSTATUS(result.status) != 0)
         fail(args[0] + " failed");
@@ -361,9 +452,7 @@ int startApplication(int& argc, char** argv, const std::function<int()>& body) {
 }
 
 long maxRssKb() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return highWaterKb("self");
 }
 
 size_t heapInUse() {
@@ -423,6 +512,13 @@ int childMemory(int argc, char** argv) {
 // ---------------------------------------------------------------------------------------------
 // The driver.
 
+const std::vector<std::string> TwoMasks = {"*.bak", "*.tmp"};
+// Masks of common junk that this tree does not hold.
+const std::vector<std::string> NoHitMasks = {"*.old", "*.chk"};
+const std::vector<std::string> TwentyMasks = {
+    "*.bak", "*.tmp", "*.old", "*.chk", "*.gid", "*.syd", "*.$$$", "*.~mp", "*.wbk", "*.sik",
+    "*.dmp", "*.err", "*.prv", "*.fts", "*.ftg", "*._mp", "*.xlk", "~*.*",  "*.sw?", "*.bk?"};
+
 struct Options {
     TreeShape shape;
     int reps = 5;
@@ -431,7 +527,11 @@ struct Options {
     bool search = true;
     bool clean = true;
     bool memory = true;
+    bool floor = true; // e and f: against the minimal walker
+    bool deep = true;  // g: the deep tree
+    long depth = 5000;
     fs::path makeTree; // only build the tree there and set up the hive, for profiling
+    std::vector<std::string> masks = TwoMasks; // written to that hive
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -461,20 +561,31 @@ Options parseOptions(int argc, char** argv) {
             options.parent = value();
         else if (arg == "--make-tree")
             options.makeTree = value();
-        else if (arg == "--no-search")
+        else if (arg == "--masks") {
+            options.masks.clear();
+            std::stringstream list(value());
+            for (std::string mask; std::getline(list, mask, ',');)
+                options.masks.push_back(mask);
+        } else if (arg == "--no-search")
             options.search = false;
         else if (arg == "--no-clean")
             options.clean = false;
         else if (arg == "--no-memory")
             options.memory = false;
+        else if (arg == "--no-floor")
+            options.floor = false;
+        else if (arg == "--no-deep")
+            options.deep = false;
+        else if (arg == "--depth")
+            options.depth = std::max(1L, std::stol(value()));
         else if (arg == "--help" || arg == "-h") {
-            std::printf(
-                "usage: bench_pass [--files N] [--folders N] [--junk N] [--seed N] "
-                "[--reps N] [--clean-reps N] [--dir FOLDER] [--no-search] [--no-clean] "
-                "[--no-memory]\n"
-                "       bench_pass --make-tree FOLDER [--files N] [--folders N] [--junk N]\n"
-                "           builds the tree only and writes the masks, the check mark of "
-                "C: and the\n           switches into the hive of $XDG_CONFIG_HOME\n");
+            std::printf("usage: bench_pass [--files N] [--folders N] [--junk N] [--seed N] "
+                        "[--reps N] [--clean-reps N] [--dir FOLDER] [--no-search] [--no-clean] "
+                        "[--no-memory] [--no-floor] [--no-deep] [--depth N]\n"
+                        "       bench_pass --make-tree FOLDER [--files N] [--folders N] [--junk N] "
+                        "[--masks '*.bak,*.tmp']\n"
+                        "           builds the tree only and writes the masks, the check mark of "
+                        "C: and the\n           switches into the hive of $XDG_CONFIG_HOME\n");
             std::exit(0);
         } else
             fail("unknown option " + arg);
@@ -520,25 +631,26 @@ void printTree(const char* label, const TreeStats& stats, double seconds) {
                 stats.links, seconds);
 }
 
-void printRow(const char* what, double program, double find) {
-    std::printf("  %-44s program %8.3f s   find %8.3f s   ratio %5.2f\n", what, program, find,
-                find > 0 ? program / find : 0.0);
+void printRow(const char* what, double program, double other, const char* otherName = "find") {
+    std::printf("  %-44s program %8.3f s   %s %8.3f s   ratio %5.2f\n", what, program, otherName,
+                other, other > 0 ? program / other : 0.0);
 }
 
-void printRuns(const std::vector<double>& program, const std::vector<double>& find) {
+void printRuns(const std::vector<double>& program, const std::vector<double>& other,
+               const char* otherName = "find") {
     std::printf("    program runs:");
     for (const double t : program)
         std::printf(" %.3f", t);
-    std::printf("\n    find runs:   ");
-    for (const double t : find)
+    std::printf("\n    %-13s", (std::string(otherName) + " runs:").c_str());
+    for (const double t : other)
         std::printf(" %.3f", t);
     std::printf("\n");
 }
 
-const std::vector<std::string> TwoMasks = {"*.bak", "*.tmp"};
-const std::vector<std::string> TwentyMasks = {
-    "*.bak", "*.tmp", "*.old", "*.chk", "*.gid", "*.syd", "*.$$$", "*.~mp", "*.wbk", "*.sik",
-    "*.dmp", "*.err", "*.prv", "*.fts", "*.ftg", "*._mp", "*.xlk", "~*.*",  "*.sw?", "*.bk?"};
+void printTarget(double ratio, double target) {
+    std::printf("    ratio %.2f, target <= %.1f: %s\n", ratio, target,
+                ratio <= target ? "met" : "MISSED");
+}
 
 // a and b: search passes in this process's window against find -printf.
 void benchSearch(const fs::path& tree, const Options& options, long expected) {
@@ -574,6 +686,55 @@ fs::path zirudaPath() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "ziruda";
 }
 
+// The minimal walker built next to this benchmark, and what it counted.
+fs::path floorPath() {
+    return fs::read_symlink("/proc/self/exe").parent_path() / "minwalk";
+}
+
+std::vector<std::string> floorCommand(const fs::path& root, const std::vector<std::string>& masks,
+                                      bool remove) {
+    std::vector<std::string> args = {floorPath().string()};
+    if (remove)
+        args.push_back("--delete");
+    args.push_back(root.string());
+    args.insert(args.end(), masks.begin(), masks.end());
+    return args;
+}
+
+struct FloorCount {
+    long hits = -1;
+    long bytes = 0;
+    long deleted = 0;
+    long folders = 0;
+};
+
+FloorCount runFloor(const fs::path& root, const std::vector<std::string>& masks, bool remove,
+                    double* seconds = nullptr) {
+    const ProcessResult run = runProcess(floorCommand(root, masks, remove), true);
+    FloorCount count;
+    if (std::sscanf(run.output.c_str(), "%ld %ld %ld %ld", &count.hits, &count.bytes,
+                    &count.deleted, &count.folders) != 4)
+        fail("minwalk printed nothing usable");
+    if (seconds)
+        *seconds = run.seconds;
+    return count;
+}
+
+// The fixed cost of "ziruda -E": start-up, a pass over an empty drive, the window closing,
+// exit. Leaves the drive map pointing at the empty folder.
+std::vector<double> startupTimes(const Workspace& workspace, const Options& options) {
+    const fs::path empty = workspace.root() / "empty";
+    fs::create_directories(empty);
+    Workspace::mapDrive(empty);
+    std::vector<double> times;
+    for (int rep = 0; rep < options.reps + 1; ++rep) {
+        const double t = runProcess({zirudaPath().string(), "-E"}, false).seconds;
+        if (rep > 0) // the first run brings the libraries into the cache
+            times.push_back(t);
+    }
+    return times;
+}
+
 long junkLeft(const fs::path& root) {
     return countLines(runProcess(findCommand(root, TwoMasks, false), true).output);
 }
@@ -586,16 +747,7 @@ void benchClean(const Workspace& workspace, const Options& options, long expecte
         std::printf("cleaning: %s not built, skipped\n", ziruda.c_str());
         return;
     }
-    // The fixed cost: start-up, a pass over an empty drive, the window closing, exit.
-    const fs::path empty = workspace.root() / "empty";
-    fs::create_directories(empty);
-    Workspace::mapDrive(empty);
-    std::vector<double> startup;
-    for (int rep = 0; rep < options.reps + 1; ++rep) {
-        const double t = runProcess({ziruda.string(), "-E"}, false).seconds;
-        if (rep > 0) // the first run brings the libraries into the cache
-            startup.push_back(t);
-    }
+    const std::vector<double> startup = startupTimes(workspace, options);
     const fs::path inApp = workspace.root() / "clean-window";
     fs::create_directories(inApp);
     Workspace::mapDrive(inApp);
@@ -631,8 +783,10 @@ void benchClean(const Workspace& workspace, const Options& options, long expecte
                         rep + 1, deleted, leftMine, leftTheirs, leftInApp);
         removeTree(mine);
         removeTree(theirs);
-        removeTree(inApp);
-        fs::create_directories(inApp);
+        // Its content only: the window's drive map took the root folder's identity, and a new
+        // folder in its place would be refused as a drive root traded for another.
+        for (const auto& entry : fs::directory_iterator(inApp))
+            removeTree(entry.path());
     }
     std::printf("  (fresh copies: %.1f s per run to build and sync, not timed)\n",
                 median(prepareTimes));
@@ -671,9 +825,282 @@ void benchMemory(const Workspace& workspace, const fs::path& tree, const Options
                     m.rssBefore, m.rssPeak, m.rssPeak - m.rssBefore, m.maxRssBefore, m.maxRssAfter);
         std::printf("    heap in use: %zu KiB before, peak %zu KiB (+%zu KiB)\n",
                     m.heapBefore / 1024, m.heapPeak / 1024, (m.heapPeak - m.heapBefore) / 1024);
+        // Whole processes over the same tree, with masks that find nothing so that the tree
+        // stays as it is.
+        setMasks(NoHitMasks);
+        const ChildWatch peak{0, false, true};
+        const long programPeak = runProcess({zirudaPath().string(), "-E"}, false, peak).peakKb;
+        const long floorPeak =
+            runProcess(floorCommand(root, NoHitMasks, false), false, peak).peakKb;
+        setMasks(TwoMasks);
+        std::printf("    peak resident set of the whole process: ziruda -E %ld KiB, minimal walker "
+                    "%ld KiB\n",
+                    programPeak, floorPeak);
     }
     removeTree(big);
     std::fflush(stdout);
+}
+
+// e: "ziruda -E" as a whole process with two masks that find nothing, against the minimal
+// walker with the same masks, over the same tree with a warm cache.
+void benchFloorSearch(const Workspace& workspace, const fs::path& tree, const Options& options) {
+    const std::vector<double> startup = startupTimes(workspace, options);
+    Workspace::mapDrive(tree);
+    setMasks(NoHitMasks);
+    const std::vector<std::string> program = {zirudaPath().string(), "-E"};
+    runProcess(program, false);
+    const FloorCount count = runFloor(tree, NoHitMasks, false);
+    std::printf("e. masks %s %s: minimal walker %ld hits in %ld folders\n", NoHitMasks[0].c_str(),
+                NoHitMasks[1].c_str(), count.hits, count.folders);
+    std::vector<double> programTimes, floorTimes;
+    for (int rep = 0; rep < options.reps; ++rep) {
+        const auto runProgram = [&] { programTimes.push_back(runProcess(program, false).seconds); };
+        const auto runWalker = [&] {
+            floorTimes.push_back(runProcess(floorCommand(tree, NoHitMasks, false), false).seconds);
+        };
+        rep % 2 ? (runWalker(), runProgram()) : (runProgram(), runWalker());
+    }
+    setMasks(TwoMasks);
+    const double programMedian = median(programTimes), floorMedian = median(floorTimes);
+    std::printf("  %-44s %8.3f s\n", "ziruda -E over an empty drive (start-up)", median(startup));
+    printRow("ziruda -E, no hits, vs minimal walker", programMedian, floorMedian, "walker");
+    std::printf("  %-44s program %8.3f s\n", "  (less the start-up)",
+                programMedian - median(startup));
+    printRuns(programTimes, floorTimes, "walker");
+    printTarget(programMedian / floorMedian, 1.3);
+    std::fflush(stdout);
+}
+
+// f: "ziruda -E" cleaning the junk of one tree against the minimal walker unlinking the same
+// files. Both work on the same tree: before each timed run the junk is put back as it was and
+// everything is written out, so each side finds the same folders in the cache and the same
+// files to delete.
+void benchFloorClean(const Workspace& workspace, const Options& options) {
+    const fs::path tree = workspace.root() / "clean-floor";
+    const auto start = Clock::now();
+    const TreeStats stats = buildTree(tree, options.shape);
+    ::sync();
+    printTree("f. tree for cleaning", stats, secondsSince(start));
+    Workspace::mapDrive(tree);
+    setMasks(TwoMasks);
+    const long before = runFloor(tree, TwoMasks, false).hits; // and the cache warmed
+    const std::vector<std::string> program = {zirudaPath().string(), "-E"};
+    std::vector<double> programTimes, floorTimes;
+    long programLeft = 0, floorDeleted = 0, floorLeft = 0;
+    const auto putJunkBack = [&] {
+        buildTree(tree, options.shape, Build::JunkOnly);
+        ::sync();
+    };
+    for (int rep = 0; rep < options.reps; ++rep) {
+        const auto runProgram = [&] {
+            programTimes.push_back(runProcess(program, false).seconds);
+            programLeft += runFloor(tree, TwoMasks, false).hits;
+            putJunkBack();
+        };
+        const auto runWalker = [&] {
+            double seconds = 0;
+            floorDeleted += runFloor(tree, TwoMasks, true, &seconds).deleted;
+            floorTimes.push_back(seconds);
+            floorLeft += runFloor(tree, TwoMasks, false).hits;
+            putJunkBack();
+        };
+        rep % 2 ? (runWalker(), runProgram()) : (runProgram(), runWalker());
+    }
+    std::printf("  %ld junk files in the tree; over %d runs each, junk left after ziruda -E: %ld; "
+                "the walker deleted %ld, left %ld\n",
+                before, options.reps, programLeft, floorDeleted, floorLeft);
+    const double programMedian = median(programTimes), floorMedian = median(floorTimes);
+    printRow("cleaning: ziruda -E vs walker with unlinkat", programMedian, floorMedian, "walker");
+    printRuns(programTimes, floorTimes, "walker");
+    printTarget(programMedian / floorMedian, 1.4);
+    removeTree(tree);
+    std::fflush(stdout);
+}
+
+// g: a chain of folders far deeper than PATH_MAX allows to name, built and taken down through
+// descriptors only.
+class DeepTree {
+public:
+    DeepTree(fs::path root, long depth) : root_(std::move(root)), depth_(depth) {
+        for (const long d :
+             {1L, 2L, 63L, 64L, 65L, 66L, 130L, 500L, 1000L, 2500L, 4000L, depth_ - 1, depth_}) {
+            if (d >= 1 && d <= depth_ && (junkDepths_.empty() || junkDepths_.back() < d))
+                junkDepths_.push_back(d);
+        }
+        for (const long d : {3L, 64L, 1000L, depth_ / 2}) {
+            if (d >= 1 && d <= depth_ && (sideDepths_.empty() || sideDepths_.back() < d))
+                sideDepths_.push_back(d);
+        }
+    }
+
+    // Folder names of 255 bytes, the most a name may have.
+    static std::string folderName(long d) {
+        std::string name = "level" + std::to_string(d) + "_";
+        name.resize(255, static_cast<char>('a' + d % 26));
+        return name;
+    }
+    static std::string junkName(long d) {
+        return "junk_" + std::to_string(d) + "." + JunkExtensions[d % JunkExtensions.size()];
+    }
+    static std::string longJunkName(long d) {
+        std::string name = "long_" + std::to_string(d) + "_";
+        name.resize(251, 'q');
+        return name + ".Tmp";
+    }
+
+    long junk() const { return 2 * static_cast<long>(junkDepths_.size() + sideDepths_.size()); }
+
+    void build() const {
+        fs::create_directories(root_);
+        int fd = openFolder(AT_FDCWD, root_.c_str());
+        for (long d = 1; d <= depth_; ++d) {
+            const std::string name = folderName(d);
+            if (::mkdirat(fd, name.c_str(), 0755) != 0)
+                fail("mkdirat at depth " + std::to_string(d) + ": " + std::strerror(errno));
+            const int child = openFolder(fd, name.c_str());
+            ::close(fd);
+            fd = child;
+            if (isJunkDepth(d)) {
+                for (const std::string& file : {junkName(d), longJunkName(d), keepName(d)})
+                    createFile(fd, file);
+            }
+            if (isSideDepth(d)) {
+                if (::mkdirat(fd, "side", 0755) != 0)
+                    fail("mkdirat side");
+                const int side = openFolder(fd, "side");
+                for (const std::string& file : {junkName(d), longJunkName(d), keepName(d)})
+                    createFile(side, file);
+                ::close(side);
+            }
+        }
+        ::close(fd);
+    }
+
+    struct Check {
+        long junkLeft = 0;
+        long keptMissing = 0;
+    };
+
+    // Walks down the chain, counts the junk left and the other files gone, and with `remove`
+    // takes the whole tree down on the way back up.
+    Check checkAndRemove(bool remove) const {
+        Check check;
+        int fd = openFolder(AT_FDCWD, root_.c_str());
+        for (long d = 1; d <= depth_; ++d) {
+            const int child = openFolder(fd, folderName(d).c_str());
+            ::close(fd);
+            fd = child;
+            if (isJunkDepth(d))
+                count(fd, d, check);
+            if (isSideDepth(d)) {
+                const int side = openFolder(fd, "side");
+                count(side, d, check);
+                ::close(side);
+            }
+        }
+        // Back up through "..", one descriptor at a time.
+        for (long d = depth_; remove && d >= 1; --d) {
+            const int side = ::openat(fd, "side", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            for (const std::string& file : {junkName(d), longJunkName(d), keepName(d)}) {
+                ::unlinkat(fd, file.c_str(), 0);
+                if (side >= 0)
+                    ::unlinkat(side, file.c_str(), 0);
+            }
+            if (side >= 0) {
+                ::close(side);
+                ::unlinkat(fd, "side", AT_REMOVEDIR);
+            }
+            const int up = openFolder(fd, "..");
+            ::close(fd);
+            fd = up;
+            if (::unlinkat(fd, folderName(d).c_str(), AT_REMOVEDIR) != 0)
+                fail("rmdir at depth " + std::to_string(d) + ": " + std::strerror(errno));
+        }
+        ::close(fd);
+        if (remove)
+            removeTree(root_);
+        return check;
+    }
+
+private:
+    static std::string keepName(long d) { return "keep_" + std::to_string(d) + ".txt"; }
+    bool isJunkDepth(long d) const {
+        return std::binary_search(junkDepths_.begin(), junkDepths_.end(), d);
+    }
+    bool isSideDepth(long d) const {
+        return std::binary_search(sideDepths_.begin(), sideDepths_.end(), d);
+    }
+    static int openFolder(int parent, const char* name) {
+        const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            fail(std::string("open folder: ") + std::strerror(errno));
+        return fd;
+    }
+    static void createFile(int dir, const std::string& name) {
+        const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            fail("create " + name + ": " + std::strerror(errno));
+        writeAll(fd, "junk\n", 5);
+        ::close(fd);
+    }
+    static bool exists(int dir, const std::string& name) {
+        return ::faccessat(dir, name.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    static void count(int dir, long d, Check& check) {
+        check.junkLeft += exists(dir, junkName(d)) + exists(dir, longJunkName(d));
+        check.keptMissing += !exists(dir, keepName(d));
+    }
+
+    fs::path root_;
+    long depth_;
+    std::vector<long> junkDepths_;
+    std::vector<long> sideDepths_;
+};
+
+void benchDeep(const Workspace& workspace, const Options& options) {
+    constexpr rlim_t kFileLimit = 256;
+    const DeepTree deep(workspace.root() / "deep", options.depth);
+    const auto start = Clock::now();
+    deep.build();
+    std::printf("g. deep tree: %ld levels of 255-byte folder names, %ld junk files at several "
+                "depths; built in %.1f s\n",
+                options.depth, deep.junk(), secondsSince(start));
+    Workspace::mapDrive(workspace.root() / "deep");
+    setMasks(TwoMasks);
+    const ProcessResult run =
+        runProcess({zirudaPath().string(), "-E"}, false, ChildWatch{kFileLimit, true, false});
+    const DeepTree::Check check = deep.checkAndRemove(true);
+    std::printf("  ziruda -E under RLIMIT_NOFILE %lu: %.3f s, exit status %d, at most %ld "
+                "descriptors open; junk left %ld of %ld, other files missing %ld\n",
+                static_cast<unsigned long>(kFileLimit), run.seconds, WEXITSTATUS(run.status),
+                run.maxFds, check.junkLeft, deep.junk(), check.keptMissing);
+    std::fflush(stdout);
+}
+
+// What the figures were taken on: processor, memory, kernel and the file system of the trees.
+void printMachine(const fs::path& root) {
+    std::string cpu = "?";
+    std::string line;
+    if (FILE* info = std::fopen("/proc/cpuinfo", "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, info)) {
+            line = buffer;
+            if (line.rfind("model name", 0) == 0) {
+                cpu = line.substr(line.find(':') + 2);
+                cpu.pop_back();
+                break;
+            }
+        }
+        std::fclose(info);
+    }
+    utsname system{};
+    ::uname(&system);
+    struct statfs fs {};
+    ::statfs(root.c_str(), &fs);
+    std::printf("bench_pass: %s\n  %ld cores of %s, %ld MiB, Linux %s, file system 0x%lx%s\n",
+                root.c_str(), ::sysconf(_SC_NPROCESSORS_ONLN), cpu.c_str(),
+                ::sysconf(_SC_PHYS_PAGES) / 1024 * (::sysconf(_SC_PAGESIZE) / 1024), system.release,
+                static_cast<unsigned long>(fs.f_type), fs.f_type == 0xEF53 ? " (ext2/3/4)" : "");
 }
 
 int runBenchmark(int argc, char** argv) {
@@ -682,12 +1109,11 @@ int runBenchmark(int argc, char** argv) {
         const auto start = Clock::now();
         const TreeStats stats = buildTree(options.makeTree, options.shape);
         printTree(options.makeTree.c_str(), stats, secondsSince(start));
-        prepareHive(TwoMasks);
+        prepareHive(options.masks);
         return 0;
     }
     Workspace workspace(options.parent);
-    std::printf("bench_pass: %s, %ld cores\n", workspace.root().c_str(),
-                ::sysconf(_SC_NPROCESSORS_ONLN));
+    printMachine(workspace.root());
     const fs::path tree = workspace.root() / "tree";
     const auto start = Clock::now();
     const TreeStats stats = buildTree(tree, options.shape);
@@ -702,6 +1128,12 @@ int runBenchmark(int argc, char** argv) {
             benchClean(workspace, options, stats.junk);
         if (options.memory)
             benchMemory(workspace, tree, options);
+        if (options.floor) {
+            benchFloorSearch(workspace, tree, options);
+            benchFloorClean(workspace, options);
+        }
+        if (options.deep)
+            benchDeep(workspace, options);
         return 0;
     });
 }

@@ -43,6 +43,35 @@ enum class SearchLimit {
 // by byte where they are not.
 bool wildcardMatch(std::string_view pattern, std::string_view name);
 
+// A wildcard looked at once, for matching it against many names: the same answers as
+// wildcardMatch, without working out the pattern's form for every name.
+class Wildcard {
+public:
+    explicit Wildcard(std::string_view pattern);
+    bool matches(std::string_view name) const {
+        // Most names are settled by their last byte: an ASCII byte is a whole character, and a
+        // pattern that ends in a plain letter needs it there.
+        if (last_ != 0 && !name.empty()) {
+            const auto byte = static_cast<unsigned char>(name.back());
+            if (byte < 0x80 && foldAscii(byte) != last_)
+                return false;
+        }
+        return matchesRest(name);
+    }
+
+private:
+    static unsigned char foldAscii(unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+    }
+    bool matchesRest(std::string_view name) const;
+
+    std::string pattern_;
+    bool everything_;      // "*.*"
+    size_t plainTail_;     // the last "*" when plain ASCII without "?" follows it, else npos
+    bool onlyStarsBefore_; // nothing but "*" up to that one
+    unsigned char last_;   // the pattern's last character, folded, when a plain ASCII one; or 0
+};
+
 // FindFirstFile / FindNextFile / FindClose. The pattern is a Windows-form folder path followed
 // by a wildcard name ("C:\dir\*.bak"). The search never follows a symbolic link (a link is a
 // file entry), never lists a folder that is another file system's mount point, skips names

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -17,7 +18,9 @@ namespace platform {
 class FolderListing {
 public:
     struct Entry {
-        std::string name;
+        // Points into the listing, which keeps all names of the folder in one buffer (a walk reads
+        // hundreds of thousands of names); it ends in a NUL, so name.data() is a C string.
+        std::string_view name;
         unsigned char type = 0; // the folder's word on the kind (DT_*); DT_UNKNOWN when it has none
         bool removed = false;   // deleted by the walker under an earlier mask
     };
@@ -25,6 +28,11 @@ public:
     // Reads the folder open as `dirFd` (not taken over; it must stay open while the listing
     // is used). A folder that cannot be read lists nothing.
     explicit FolderListing(int dirFd);
+    // The names stay where they are when the listing moves, and would not in a copy.
+    FolderListing(FolderListing&&) = default;
+    FolderListing& operator=(FolderListing&&) = default;
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
 
     int fd() const { return fd_; }
     std::vector<Entry>& entries() { return entries_; }
@@ -35,7 +43,11 @@ public:
     std::optional<FindData> fileData(const Entry& entry) const;
 
 private:
+    // Makes room for `bytes` more of names without moving them again while they are added.
+    void reserveNames(size_t bytes);
+
     int fd_;
+    std::vector<char> names_;
     std::vector<Entry> entries_;
 };
 

@@ -3,6 +3,8 @@
 #include "platform/casefold.h"
 #include "platform/dirsearch.h"
 
+#include <optional>
+
 namespace platform {
 
 namespace {
@@ -73,34 +75,77 @@ bool matchGeneral(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
+// Masks are nearly always "*.ext". A plain ASCII tail after the last "*" stands for exactly as
+// many code points as bytes, so the name's last bytes settle it when they are ASCII too (a
+// non-ASCII letter could fold to an ASCII one, e.g. the Kelvin sign, so those go the long way:
+// nullopt). `star` is that last "*"; with `onlyStarsBefore`, what comes before the tail in the
+// name matches whatever it is.
+std::optional<bool> matchPlainTail(std::string_view pattern, size_t star, bool onlyStarsBefore,
+                                   std::string_view name) {
+    const size_t tailSize = pattern.size() - star - 1;
+    if (tailSize > name.size())
+        return false;
+    const size_t headSize = name.size() - tailSize;
+    const char* tail = pattern.data() + star + 1;
+    const char* nameTail = name.data() + headSize;
+    // Most names differ in their last character already, and an ASCII last byte is a whole
+    // character, which the tail's last one has to match either way.
+    if (tailSize > 0) {
+        const unsigned char last = static_cast<unsigned char>(name.back());
+        if (last < 0x80 && foldAscii(static_cast<char>(last)) != foldAscii(tail[tailSize - 1]))
+            return false;
+    }
+    if (!isAscii({nameTail, tailSize}))
+        return std::nullopt;
+    for (size_t i = 0; i < tailSize; ++i) {
+        if (foldAscii(tail[i]) != foldAscii(nameTail[i]))
+            return false;
+    }
+    return onlyStarsBefore || matchGeneral({pattern.data(), star + 1}, {name.data(), headSize});
+}
+
+// The last "*" of a pattern when plain ASCII without "?" follows it, else npos.
+size_t plainTailStar(std::string_view pattern) {
+    const size_t star = pattern.rfind('*');
+    if (star == std::string_view::npos)
+        return star;
+    const std::string_view tail = pattern.substr(star + 1);
+    return isAscii(tail) && tail.find('?') == std::string_view::npos ? star
+                                                                     : std::string_view::npos;
+}
+
 } // namespace
 
 bool wildcardMatch(std::string_view pattern, std::string_view name) {
     // As on the original platform, "*.*" also takes names without a dot.
     if (pattern == "*.*")
         return true;
-    // Masks are nearly always "*.ext". A plain ASCII tail after the last "*" stands for exactly
-    // as many code points as bytes, so the name's last bytes settle it when they are ASCII too
-    // (a non-ASCII letter could fold to an ASCII one, e.g. the Kelvin sign, so those go the
-    // long way).
-    const size_t star = pattern.rfind('*');
+    const size_t star = plainTailStar(pattern);
     if (star != std::string_view::npos) {
-        const std::string_view tail = pattern.substr(star + 1);
-        if (isAscii(tail) && tail.find('?') == std::string_view::npos) {
-            if (tail.size() > name.size())
-                return false;
-            const std::string_view nameTail = name.substr(name.size() - tail.size());
-            if (isAscii(nameTail)) {
-                for (size_t i = 0; i < tail.size(); ++i) {
-                    if (foldAscii(tail[i]) != foldAscii(nameTail[i]))
-                        return false;
-                }
-                return matchGeneral(pattern.substr(0, star + 1),
-                                    name.substr(0, name.size() - tail.size()));
-            }
-        }
+        if (const auto settled = matchPlainTail(pattern, star, false, name))
+            return *settled;
     }
     return matchGeneral(pattern, name);
+}
+
+Wildcard::Wildcard(std::string_view pattern)
+    : pattern_(pattern), everything_(pattern == "*.*"), plainTail_(plainTailStar(pattern)),
+      onlyStarsBefore_(plainTail_ != std::string::npos &&
+                       pattern_.find_first_not_of('*') > plainTail_),
+      last_(0) {
+    const unsigned char last = pattern_.empty() ? 0 : static_cast<unsigned char>(pattern_.back());
+    if (!everything_ && last != 0 && last < 0x80 && last != '*' && last != '?')
+        last_ = foldAscii(last);
+}
+
+bool Wildcard::matchesRest(std::string_view name) const {
+    if (everything_)
+        return true;
+    if (plainTail_ != std::string::npos) {
+        if (const auto settled = matchPlainTail(pattern_, plainTail_, onlyStarsBefore_, name))
+            return *settled;
+    }
+    return matchGeneral(pattern_, name);
 }
 
 } // namespace platform

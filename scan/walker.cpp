@@ -24,6 +24,11 @@ void Walker::Process() {
     state_.CurrentDir += '\\';
     state_.FoundCount = 0;
     state_.DirCount = 0;
+    masks_.clear();
+    for (size_t slot = 1; slot < state_.MaskArray.size(); ++slot) {
+        if (!state_.MaskArray[slot].empty()) // an unchecked mask finds nothing
+            masks_.emplace_back(state_.MaskArray[slot]);
+    }
     control_.checkpoint();
     // The root is opened once for the whole drive: everything below is reached from it.
     const platform::Drive* drive = drives_.drive(state_.CurrentDrive);
@@ -41,8 +46,8 @@ void Walker::srch(platform::fsutil::UniqueFd root) {
 void Walker::files(platform::FolderListing& listing) {
     // The folder was read once; every mask is served from what was read, in mask order, and
     // a file deleted under one mask is not found again under a later one.
-    for (size_t slot = 1; slot < state_.MaskArray.size(); ++slot)
-        search(state_.MaskArray[slot], listing);
+    for (const platform::Wildcard& mask : masks_)
+        search(mask, listing);
     if (recorder_ && mode_.KillMode == 1)
         recorder_->folderDone();
 }
@@ -67,11 +72,9 @@ void Walker::showFolder() {
     events_.folderEntered(dir.substr(0, dir.size() - 1));
 }
 
-void Walker::search(const std::string& mask, platform::FolderListing& listing) {
-    if (mask.empty())
-        return; // an unchecked mask finds nothing
+void Walker::search(const platform::Wildcard& mask, platform::FolderListing& listing) {
     for (platform::FolderListing::Entry& entry : listing.entries()) {
-        if (entry.removed || entry.type == DT_DIR || !platform::wildcardMatch(mask, entry.name))
+        if (entry.removed || entry.type == DT_DIR || !mask.matches(entry.name))
             continue;
         control_.checkpoint();
         const std::optional<platform::FindData> file = listing.fileData(entry);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace scan {
 
@@ -33,7 +34,7 @@ private:
     // Walks the tree below the drive's root, open as `root`.
     void srch(platform::fsutil::UniqueFd root);
     // Applies one mask to the files of the folder in `listing` (CurrentDir).
-    void search(const std::string& mask, platform::FolderListing& listing);
+    void search(const platform::Wildcard& mask, platform::FolderListing& listing);
     FileOutcome decide(const platform::FindData& file, int dirFd);
     void report(FileOutcome outcome, uint64_t size);
     void showFolder();
@@ -51,6 +52,8 @@ private:
     // A test seam: runs on the worker as a subfolder is about to be read.
     std::function<void()> beforeFolderRead_;
     uint64_t& failures_;
+    // The checked masks of MaskArray in its order, each looked at once for the whole pass.
+    std::vector<platform::Wildcard> masks_;
     // The status line shows the folder being scanned; a deep tree's paths are long, so a new
     // one is handed over at most once per interval, and always before a hit is shown.
     bool folderPending_ = false;

@@ -39,9 +39,12 @@ void PrintTo(const MatchRow& row, std::ostream* out) {
 
 class WildcardTest : public ::testing::TestWithParam<MatchRow> {};
 
+// The pass looks at each mask once (Wildcard) and the directory search for each name; both
+// must answer alike.
 TEST_P(WildcardTest, Matches) {
     const MatchRow& row = GetParam();
     EXPECT_EQ(wildcardMatch(row.pattern, row.text), row.matches);
+    EXPECT_EQ(Wildcard(row.pattern).matches(row.text), row.matches);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,6 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchRow{"CyrillicHeadAsciiTail", "ж*.bak", "Жук.BAK", true},
                       MatchRow{"CyrillicTail", "*.тмп", "a.ТМП", true},
                       MatchRow{"KelvinSignFoldsToK", "*.bak", "file.ba\u212A", true},
+                      MatchRow{"LongSFoldsToSAfterAnAsciiMismatch", "*.ks", "a.k\u017F", true},
+                      MatchRow{"AsciiLastCharacterSettlesIt", "*.ks", "a.\u017Fx", false},
+                      MatchRow{"StarAloneTakesAnEmptyName", "*", "", true},
+                      MatchRow{"OnlyStarsBeforeTheTail", "**.bak", ".BAK", true},
                       MatchRow{"EmptyPattern", "", "a", false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -491,7 +491,8 @@ purge::PurgeOutcome TForm1::purgeTempFolder() {
 }
 
 void TForm1::SpeedButton4Click() {
-    purgeTempFolder();
+    // The purge reads its warning switch from the settings, which may fail.
+    ui::runGuarded(services_.boxes, [this] { purgeTempFolder(); });
 }
 
 void TForm1::SpeedButton11Click() {

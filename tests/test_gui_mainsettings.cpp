@@ -133,4 +133,22 @@ TEST_F(mainsettings, SettingsErrorsOfTheWindowAreShownByTheGuard) {
     EXPECT_TRUE(generalHandler.shown.empty());
 }
 
+TEST_F(mainsettings, ThePurgeCommandsSettingsErrorIsShownByTheGuard) {
+    env().set("ZIRUDA_DRIVES", "C=" + root()); // the temporary folder lies on C:
+    testsupport::writeFile(tmpDir() + "/a.tmp");
+    {
+        platform::RegKey key;
+        ASSERT_EQ(
+            platform::RegKey::create(platform::RegRoot::CurrentUser, settings::SettingsKey, key),
+            platform::ERROR_SUCCESS);
+        ASSERT_EQ(key.setValue("AlertTMP", platform::REG_DWORD, std::vector<uint8_t>{1, 0, 0, 0}),
+                  platform::ERROR_SUCCESS);
+    }
+    app::TForm1& window = create();
+    window.SpeedButton4Click();
+    EXPECT_EQ(boxes.messages(), QStringList{"Invalid data type for 'AlertTMP'"});
+    EXPECT_TRUE(testsupport::exists(tmpDir() + "/a.tmp"));
+    EXPECT_TRUE(generalHandler.shown.empty());
+}
+
 } // namespace

@@ -33,7 +33,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
-#include <optional>
 
 namespace app {
 
@@ -327,7 +326,7 @@ void TForm1::FormActivate() {
         if (!batch || !settingsFailedAtCreate_)
             services_.boxes.message(QString::fromUtf8(error.what()));
         if (batch) {
-            batchExitStatus_ = 2;
+            noteBatchOutcome(false, false);
             QMetaObject::invokeMethod(
                 this, [this] { close(); }, Qt::QueuedConnection);
         }
@@ -397,10 +396,7 @@ void TForm1::runBatchClean() {
     if (!pass)
         return;
     const scan::PassResult result = pass->result();
-    if (result.end == scan::PassResult::End::NotRun)
-        batchExitStatus_ = std::max(batchExitStatus_, 2);
-    else if (result.failures > 0)
-        batchExitStatus_ = std::max(batchExitStatus_, 1);
+    noteBatchOutcome(result.end != scan::PassResult::End::NotRun, result.failures > 0);
     pass_.reset(); // over and done with before the next switch
 }
 
@@ -408,10 +404,8 @@ void TForm1::runBatchPurge() {
     BatchMode = true;
     showMinimized();
     const purge::PurgeOutcome outcome = purgeTempFolder();
-    if (outcome.end == purge::PurgeOutcome::End::Refused)
-        batchExitStatus_ = std::max(batchExitStatus_, 2);
-    else if (outcome.tally.filesNotDeleted > 0 || outcome.tally.foldersNotRemoved > 0)
-        batchExitStatus_ = std::max(batchExitStatus_, 1);
+    noteBatchOutcome(outcome.end != purge::PurgeOutcome::End::Refused,
+                     outcome.tally.filesNotDeleted > 0 || outcome.tally.foldersNotRemoved > 0);
 }
 
 void TForm1::ShowHelpWindow() {
@@ -449,11 +443,8 @@ void TForm1::startPass(int killMode) {
     report_->ClearReport();
     SetBusyState();
     std::unique_ptr<scan::DeletionRecorder> recorder;
-    if (killMode == 1 && services_.journal)
-        recorder = std::make_unique<scan::JournalRecorder>(
-            *services_.journal,
-            BatchMode ? platform::JournalJob::CleanBatch : platform::JournalJob::CleanInteractive,
-            services_.drives);
+    if (killMode == 1)
+        recorder = journalRecorder(false);
     pass_ = std::make_unique<scan::RunningPass>(
         scan::PassMode{killMode, BatchMode}, Pass, *this,
         scan::PassContext{services_.drives, services_.boxes, services_.beeper, std::move(recorder),
@@ -480,14 +471,23 @@ void TForm1::SpeedButton2Click() {
     N3Click();
 }
 
+std::unique_ptr<scan::JournalRecorder> TForm1::journalRecorder(bool purge) const {
+    if (!services_.journal)
+        return nullptr;
+    using platform::JournalJob;
+    const JournalJob job =
+        purge ? (BatchMode ? JournalJob::PurgeBatch : JournalJob::PurgeInteractive)
+              : (BatchMode ? JournalJob::CleanBatch : JournalJob::CleanInteractive);
+    return std::make_unique<scan::JournalRecorder>(*services_.journal, job, services_.drives);
+}
+
 purge::PurgeOutcome TForm1::purgeTempFolder() {
-    std::optional<scan::JournalRecorder> recorder;
-    if (services_.journal)
-        recorder.emplace(*services_.journal,
-                         BatchMode ? platform::JournalJob::PurgeBatch
-                                   : platform::JournalJob::PurgeInteractive,
-                         services_.drives);
-    return purge::SpeedButton4Click(services_, this, BatchMode, recorder ? &*recorder : nullptr);
+    const auto recorder = journalRecorder(true);
+    return purge::SpeedButton4Click(services_, this, BatchMode, recorder.get());
+}
+
+void TForm1::noteBatchOutcome(bool ran, bool somethingFailed) {
+    batchExitStatus_ = std::max(batchExitStatus_, !ran ? 2 : somethingFailed ? 1 : 0);
 }
 
 void TForm1::SpeedButton4Click() {

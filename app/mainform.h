@@ -5,6 +5,7 @@
 // every command of the program.
 
 #include "purge/purge.h"
+#include "scan/journalrecorder.h"
 #include "scan/passstate.h"
 #include "scan/passview.h"
 #include "scan/passwindow.h"
@@ -107,6 +108,12 @@ private:
     void runBatchPurge();
     // The purge command, recorded in the journal.
     purge::PurgeOutcome purgeTempFolder();
+    // What records a cleaning pass's or a purge's deletions, as this run's job; none without
+    // a journal.
+    std::unique_ptr<scan::JournalRecorder> journalRecorder(bool purge) const;
+    // A batch job's end counts into the exit status: 2 when it could not run, 1 when something
+    // could not be deleted or removed.
+    void noteBatchOutcome(bool ran, bool somethingFailed);
 
     ui::Services& services_;
     bool activated_ = false;

@@ -25,7 +25,6 @@ struct EntryId {
         return !(hasBirth && other.hasBirth) ||
                (birthSec == other.birthSec && birthNsec == other.birthNsec);
     }
-    bool operator!=(const EntryId& other) const { return !(*this == other); }
 };
 
 } // namespace platform

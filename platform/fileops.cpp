@@ -145,8 +145,8 @@ DeleteStatus removeFolderAt(int dirFd, const std::string& name,
     if (isMountedOn(dirFd, *info))
         return DeleteStatus::MountPoint;
     // Linux would remove a folder that a process still works in; the original platform refuses.
-    if (currentFolders ? currentFolders->contains(info->id)
-                       : fsutil::isCurrentFolderOfAnyProcess(info->id))
+    fsutil::CurrentFolders now;
+    if ((currentFolders ? *currentFolders : now).contains(info->id))
         return DeleteStatus::Busy;
     return unlinkChecked(dirFd, name, info->id, AT_REMOVEDIR);
 }

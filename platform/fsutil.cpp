@@ -228,8 +228,7 @@ std::optional<ParentRef> openParent(const DriveMap& drives, std::string_view win
 static std::optional<EntryInfo> statxInfo(int dirFd, const char* name, int flags) {
     struct statx stx;
     if (::statx(dirFd, name, flags | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT,
-                STATX_TYPE | STATX_MODE | STATX_INO | STATX_UID | STATX_SIZE | STATX_NLINK |
-                    STATX_BTIME,
+                STATX_TYPE | STATX_MODE | STATX_INO | STATX_UID | STATX_SIZE | STATX_BTIME,
                 &stx) != 0)
         return std::nullopt;
     EntryInfo info;
@@ -239,7 +238,6 @@ static std::optional<EntryInfo> statxInfo(int dirFd, const char* name, int flags
     info.mode = stx.stx_mode;
     info.uid = stx.stx_uid;
     info.size = stx.stx_size;
-    info.links = stx.stx_nlink;
     if (stx.stx_mask & STATX_BTIME) {
         info.id.hasBirth = true;
         info.id.birthSec = stx.stx_btime.tv_sec;
@@ -289,17 +287,6 @@ bool heldOpenByOtherProcess(const EntryId& file) {
         held = fdsHold(procFd, name, file) || mapsHold(procFd, name, file);
     });
     return held;
-}
-
-bool isCurrentFolderOfAnyProcess(const EntryId& folder) {
-    bool found = false;
-    forEachProcess([&](int procFd, const char* pid) {
-        struct stat st;
-        if (!found && ::fstatat(procFd, (std::string(pid) + "/cwd").c_str(), &st, 0) == 0 &&
-            sameFile(st, folder))
-            found = true;
-    });
-    return found;
 }
 
 bool CurrentFolders::contains(const EntryId& folder) {

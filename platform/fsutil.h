@@ -68,7 +68,6 @@ struct EntryInfo {
     mode_t mode = 0;
     uid_t uid = 0;
     uint64_t size = 0;
-    uint64_t links = 0;
     bool mountRootKnown = false; // the kernel says whether the entry is a mount root
     bool mountRoot = false;
 };
@@ -94,13 +93,11 @@ bool isMountRoot(const EntryInfo& entry, dev_t parentDev);
 // this user see.
 bool heldOpenByOtherProcess(const EntryId& file);
 
-// True when the folder is the current folder of any running process, this one included.
-bool isCurrentFolderOfAnyProcess(const EntryId& folder);
-
-// The same question for a walk that removes many folders: looking through /proc for each would
-// cost more than the removals, so the answer comes from a look taken at most a second ago. A
-// folder that became someone's current folder within that second is still empty when it goes,
-// so nothing of anyone's is lost.
+// Whether a folder is the current folder of any running process, this one included. A walk
+// that removes many folders asks one object throughout: looking through /proc for each folder
+// would cost more than the removals, so the answer comes from a look taken at most a second
+// ago. A folder that became someone's current folder within that second is still empty when it
+// goes, so nothing of anyone's is lost.
 class CurrentFolders {
 public:
     bool contains(const EntryId& folder);

@@ -181,8 +181,8 @@ PurgeOutcome SpeedButton4Click(ui::Services& services, QWidget* owner, bool Batc
     // The guards checked a path; the purge needs that path to still be the folder it opened
     // (the question may have stood open for minutes).
     const std::optional<platform::TempFolder> now = platform::openTempFolder();
-    if (!now || now->id != folder->id || platform::tempPath(drives, *now) != tempPath ||
-        checkPurgeTarget(drives, tempPath) != Refusal::Purgeable)
+    // (The guards compare the path with what the query names now.)
+    if (!now || now->id != folder->id || checkPurgeTarget(drives, tempPath) != Refusal::Purgeable)
         return refuse();
     PurgeOutcome outcome{PurgeOutcome::End::Purged,
                          purgeFolder(std::move(folder->fd), tempPath, recorder)};

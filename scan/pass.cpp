@@ -87,7 +87,6 @@ PassResult PassEngine::RunPass() {
 
 PassResult PassEngine::run() {
     PassState& state = state_;
-    events_.passStarted();
 
     settings::Settings store;
     state.ConfirmKill = store.readBool("", "ConfirmEach", false);

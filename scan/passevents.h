@@ -19,8 +19,6 @@ enum class FileOutcome { Found, Deleted, Declined, Failed };
 class PassEvents {
 public:
     virtual ~PassEvents() = default;
-    // The pass has begun: the report is cleared and the window is busy.
-    virtual void passStarted() = 0;
     // A plain message; returns once the user has dismissed it.
     virtual void message(const QString& text) = 0;
     // The pass gave up before walking anything: the window is idle again.

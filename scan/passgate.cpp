@@ -16,6 +16,13 @@ struct PassGate::Op {
     QString folder;
     bool sync = false;
     bool done = false;
+
+    void perform() const {
+        if (showFolder)
+            showFolder(folder);
+        else
+            run();
+    }
 };
 
 PassGate::PassGate(QObject* parent) : QObject(parent) {
@@ -99,10 +106,7 @@ void PassGate::drain() {
             }
         } answer{*this, *op};
         try {
-            if (op->showFolder)
-                op->showFolder(op->folder);
-            else
-                op->run();
+            op->perform();
         } catch (...) {
             draining_ = false;
             throw;
@@ -140,12 +144,8 @@ void PassGate::stop() {
     // not asked (their callers were released above).
     if (!draining_) {
         for (const auto& op : before) {
-            if (op->sync)
-                continue;
-            if (op->showFolder)
-                op->showFolder(op->folder);
-            else
-                op->run();
+            if (!op->sync)
+                op->perform();
         }
     }
     emit stopped();

@@ -27,11 +27,6 @@ PassWindowEvents::PassWindowEvents(PassGate& gate, PassView& view, ui::MessageBo
                                    platform::Beeper& beeper)
     : gate_(gate), view_(view), boxes_(boxes), beeper_(beeper) {}
 
-void PassWindowEvents::passStarted() {
-    // The window cleared the report and went busy as it started the pass, so that a stop asked
-    // for at once already finds it so.
-}
-
 void PassWindowEvents::message(const QString& text) {
     gate_.call([this, &text] { boxes_.message(text); });
 }

@@ -32,7 +32,6 @@ public:
     PassWindowEvents(PassGate& gate, PassView& view, ui::MessageBoxes& boxes,
                      platform::Beeper& beeper);
 
-    void passStarted() override;
     void message(const QString& text) override;
     void passAbandoned() override;
     void masksRead(const QStringList& names) override;

@@ -41,7 +41,6 @@ public:
     QStringList totals;
     std::vector<std::string> folders;
 
-    void passStarted() override {}
     void message(const QString& text) override { messages << text; }
     void passAbandoned() override {}
     void masksRead(const QStringList&) override {}

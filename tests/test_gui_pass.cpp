@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/mainform.h"
 #include "scan/pass.h"
+#include "scan/passgate.h"
 #include "scan/reportmodel.h"
 #include "settings/settingsstore.h"
 #include "tests/support/fakes.h"
@@ -77,6 +78,15 @@ protected:
         while (form->runningPass() && clock.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         ASSERT_EQ(form->runningPass(), nullptr) << "the pass did not end";
+    }
+
+    // Keeps the window's thread going until the worker has raised `flag`.
+    static bool waitFor(const std::atomic<bool>& flag) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!flag && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return flag;
     }
 
     QStringList run(int killMode) {
@@ -383,11 +393,7 @@ TEST_F(PassTest, TheStopQuestionComesAtOnceWhileTheWorkerIsHeldInAFolder) {
     });
     boxes.answers = {true};
     form->N3Click();
-    QElapsedTimer clock;
-    clock.start();
-    while (!held && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(held);
+    ASSERT_TRUE(waitFor(held));
     form->SpeedButton11Click();
     EXPECT_FALSE(release) << "the question waited for the worker";
     ASSERT_EQ(boxes.shown.size(), 1u);
@@ -426,11 +432,7 @@ TEST_F(PassTest, ExitDuringACleaningPassStopsItAndWaitsForTheWorker) {
     const bool quits = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(false);
     form->N3Click();
-    QElapsedTimer clock;
-    clock.start();
-    while (!held && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(held);
+    ASSERT_TRUE(waitFor(held));
     const int leftWhenAsked = junkLeft();
     form->N5Click(); // "Выход", Alt+X
     // The close returns once the worker has ended, and nothing was deleted after it was asked.
@@ -497,6 +499,19 @@ TEST_F(PassTest, AJournalThatCannotBeWrittenChangesNothingOfThePass) {
     EXPECT_FALSE(broken.enabled());
     form.reset();
     journal = nullptr;
+}
+
+TEST(PassGate, AStopCarriesOutWhatWasQueuedBeforeItAndNothingAfter) {
+    scan::PassGate gate;
+    QStringList done;
+    gate.post([&] { done << "before"; });
+    gate.pause(); // returns at once: nothing waits for a worker
+    gate.stop();
+    gate.post([&] { done << "after"; });
+    gate.flush();
+    EXPECT_EQ(done, QStringList{"before"});
+    EXPECT_THROW(gate.checkpoint(), scan::PassStopped);
+    EXPECT_THROW(gate.call([] {}), scan::PassStopped);
 }
 
 TEST(Totals, TheExampleLineForLine) {

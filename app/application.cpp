@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
 
-#include "ui/fonts.h"
+#include "gui/fonts.h"
 
 #include <exception>
 

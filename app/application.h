@@ -5,8 +5,8 @@
 // escaping any handler as a plain message, after which the program runs on.
 
 #include "app/headless.h"
-#include "ui/apptitle.h"
-#include "ui/messageboxes.h"
+#include "gui/apptitle.h"
+#include "gui/messageboxes.h"
 
 #include <QApplication>
 

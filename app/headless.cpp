@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/headless.h"
 
-#include "app/switches.h"
+#include "core/switches.h"
 
 #include <QByteArrayList>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #pragma once
 // A batch run without a display goes on without windows instead of aborting: the toolkit falls
 // back to its offscreen platform, and the message boxes become lines on standard error
-// (ui/stderrboxes.h).
+// (gui/stderrboxes.h).
 
 #include "platform/linesink.h"
 

@@ -5,10 +5,10 @@
 
 #include "app/application.h"
 #include "app/information.h"
-#include "app/mainform.h"
 #include "app/signalcloser.h"
-#include "ui/desktopservices.h"
-#include "ui/stderrboxes.h"
+#include "gui/desktopservices.h"
+#include "gui/mainform.h"
+#include "gui/stderrboxes.h"
 
 int main(int argc, char** argv) {
     // The switches are read from the raw command line, before the toolkit takes its own options.

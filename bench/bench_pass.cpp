@@ -21,11 +21,11 @@
 // processes and prints ratios, which that library does not model.
 
 #include "app/application.h"
-#include "app/mainform.h"
-#include "scan/pass.h"
-#include "scan/passstate.h"
-#include "settings/settingsstore.h"
-#include "ui/services.h"
+#include "core/settingsstore.h"
+#include "engine/pass.h"
+#include "engine/passstate.h"
+#include "gui/mainform.h"
+#include "gui/services.h"
 
 #include <QAbstractItemModel>
 #include <QEventLoop>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 // Appending to the report model: the cost per line and the memory a million lines take.
 
-#include "scan/reportmodel.h"
+#include "core/reportmodel.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

@@ -5,12 +5,12 @@
 // substitutions that must never lead a deletion (or a change of mode) outside the tree asked
 // for: every victim tree is compared byte for byte and mode for mode afterwards.
 
+#include "core/settingsstore.h"
+#include "engine/pass.h"
+#include "engine/purgewalk.h"
+#include "engine/treewalk.h"
 #include "platform/drives.h"
 #include "platform/fsutil.h"
-#include "purge/purgewalk.h"
-#include "scan/pass.h"
-#include "scan/treewalk.h"
-#include "settings/settingsstore.h"
 #include "tests/support/hermetic.h"
 
 #include <dirent.h>

@@ -5,12 +5,12 @@
 // mouse, the hover colours, and the keys.
 
 #include "app/application.h"
+#include "gui/aboutbox.h"
+#include "gui/emblem.h"
+#include "gui/helpform.h"
+#include "gui/label3d.h"
+#include "gui/tcolor.h"
 #include "tests/support/fakes.h"
-#include "ui/aboutbox.h"
-#include "ui/emblem.h"
-#include "ui/helpform.h"
-#include "ui/label3d.h"
-#include "ui/tcolor.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,8 +4,8 @@
 // What a screen reader learns about the windows: every control a user can operate has a name,
 // and the 3D labels read out their captions.
 
+#include "gui/label3d.h"
 #include "tests/support/windows.h"
-#include "ui/label3d.h"
 
 #include <QAccessible>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // The program's drawn pictures: exact sizes for the toolbar layout, real content on a transparent
 // background, a stop sign that reads as red, and a disabled look that is grey with the same shape.
 
+#include "gui/artwork.h"
 #include "tests/support/hermetic.h"
-#include "ui/artwork.h"
 
 #include <QIcon>
 #include <QImage>

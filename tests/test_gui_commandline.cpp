@@ -4,10 +4,10 @@
 // batch messages, and the batch switches as real processes of the program.
 
 #include "app/application.h"
-#include "app/mainform.h"
-#include "scan/pass.h"
-#include "scan/passstate.h"
-#include "settings/settingsstore.h"
+#include "core/settingsstore.h"
+#include "engine/pass.h"
+#include "engine/passstate.h"
+#include "gui/mainform.h"
 #include "tests/support/fakes.h"
 #include "tests/support/hermetic.h"
 

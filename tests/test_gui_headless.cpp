@@ -4,10 +4,10 @@
 // "--version", and the batch switches as real processes with no display at all, with one that
 // refuses, and with a real one.
 
-#include "settings/settingsstore.h"
+#include "core/settingsstore.h"
+#include "gui/stderrboxes.h"
 #include "tests/support/fakes.h"
 #include "tests/support/hermetic.h"
-#include "ui/stderrboxes.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -4,10 +4,10 @@
 // colour for every bevel, enabled and disabled, the extreme shadow sizes, transparency,
 // accelerator handling, the fixed top layout, auto-size, and no repaint for an unchanged value.
 
+#include "gui/fonts.h"
+#include "gui/label3d.h"
+#include "gui/tcolor.h"
 #include "tests/support/hermetic.h"
-#include "ui/fonts.h"
-#include "ui/label3d.h"
-#include "ui/tcolor.h"
 
 #include <QApplication>
 #include <QFontMetrics>

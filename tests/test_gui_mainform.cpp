@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: The Ziruda developers
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
-#include "app/mainform.h"
-#include "scan/passstate.h"
-#include "settings/settingsstore.h"
+#include "core/settingsstore.h"
+#include "engine/passstate.h"
+#include "gui/mainform.h"
 #include "tests/support/fakes.h"
 #include "tests/support/hermetic.h"
 

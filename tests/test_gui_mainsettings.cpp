@@ -5,8 +5,8 @@
 // toolkit's event dispatch.
 
 #include "app/application.h"
-#include "app/mainform.h"
-#include "settings/settingsstore.h"
+#include "core/settingsstore.h"
+#include "gui/mainform.h"
 #include "tests/support/fakes.h"
 #include "tests/support/hermetic.h"
 

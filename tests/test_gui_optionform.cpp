@@ -4,10 +4,10 @@
 // and the logon-run entry in a real autostart folder.
 
 #include "app/application.h"
-#include "app/mainform.h"
+#include "core/settingsstore.h"
+#include "gui/mainform.h"
+#include "gui/optionform.h"
 #include "platform/registry.h"
-#include "settings/optionform.h"
-#include "settings/settingsstore.h"
 #include "tests/support/fakes.h"
 #include "tests/support/hermetic.h"
 

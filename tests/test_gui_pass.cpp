@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: The Ziruda developers
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
-#include "app/mainform.h"
-#include "scan/pass.h"
-#include "scan/passgate.h"
-#include "scan/reportmodel.h"
-#include "settings/settingsstore.h"
+#include "core/reportmodel.h"
+#include "core/settingsstore.h"
+#include "engine/pass.h"
+#include "engine/passgate.h"
+#include "gui/mainform.h"
 #include "tests/support/fakes.h"
 #include "tests/support/hermetic.h"
 

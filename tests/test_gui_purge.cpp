@@ -5,15 +5,15 @@
 // batch mode, and the summary window.
 
 #include "app/application.h"
+#include "core/settingsstore.h"
+#include "gui/fshow.h"
+#include "gui/label3d.h"
+#include "gui/purge.h"
+#include "gui/services.h"
 #include "platform/fileops.h"
 #include "platform/tempfolder.h"
-#include "purge/fshow.h"
-#include "purge/purge.h"
-#include "settings/settingsstore.h"
 #include "tests/support/fakes.h"
 #include "tests/support/hermetic.h"
-#include "ui/label3d.h"
-#include "ui/services.h"
 
 #include <QApplication>
 #include <QLabel>

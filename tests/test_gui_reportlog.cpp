@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: The Ziruda developers
 // SPDX-License-Identifier: MIT
-#include "scan/passstate.h"
-#include "scan/reportlog.h"
-#include "scan/reportmodel.h"
+#include "core/reportmodel.h"
+#include "engine/passstate.h"
+#include "gui/reportlog.h"
 
 #include <QFontMetrics>
 #include <QStatusBar>

@@ -6,8 +6,8 @@
 // offscreen platform, and once more against a real X server without a window manager, where
 // the captions are read back from the server and nobody but the program moves the focus.
 
+#include "gui/messageboxes.h"
 #include "tests/support/windows.h"
-#include "ui/messageboxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Ziruda developers
 // SPDX-License-Identifier: MIT
-#include "settings/settingsstore.h"
+#include "core/settingsstore.h"
 #include "tests/support/hermetic.h"
 
 #include <chrono>

@@ -4,8 +4,8 @@
 // Stand-ins for the desktop in window tests: message boxes that answer from a script and
 // remember what they showed, a beeper that counts, a shell that records addresses.
 
+#include "gui/messageboxes.h"
 #include "platform/services.h"
-#include "ui/messageboxes.h"
 
 #include <QStringList>
 #include <deque>

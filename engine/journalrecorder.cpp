@@ -1,0 +1,50 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
+#include "engine/journalrecorder.h"
+
+namespace scan {
+
+using platform::DeleteStatus;
+using platform::JournalOutcome;
+
+JournalRecorder::JournalRecorder(platform::Journal& journal, platform::JournalJob job,
+                                 const platform::DriveMap& drives)
+    : journal_(journal), job_(job), drives_(drives) {}
+
+JournalOutcome JournalRecorder::outcomeOf(DeleteStatus status, bool declined) {
+    if (declined)
+        return JournalOutcome::Declined;
+    switch (status) {
+    case DeleteStatus::Deleted:
+        return JournalOutcome::Deleted;
+    case DeleteStatus::InUse:
+        return JournalOutcome::InUse;
+    case DeleteStatus::OtherUser:
+        return JournalOutcome::OtherUser;
+    case DeleteStatus::SpecialFile:
+    case DeleteStatus::MountPoint:
+        return JournalOutcome::SpecialFile;
+    case DeleteStatus::Changed:
+        return JournalOutcome::Changed;
+    case DeleteStatus::NoPermission:
+        return JournalOutcome::NoPermission;
+    case DeleteStatus::Gone:
+        return JournalOutcome::Gone;
+    default:
+        return JournalOutcome::Failed;
+    }
+}
+
+void JournalRecorder::record(DeleteStatus status, bool declined, uint64_t size,
+                             const std::string& windowsPath) {
+    // Names hold no backslash, so the Windows form maps back to the real path one to one.
+    const std::optional<std::string> real = drives_.toPosix(windowsPath);
+    journal_.record(job_, outcomeOf(status, declined), size, windowsPath,
+                    real ? *real : std::string());
+}
+
+void JournalRecorder::folderDone() {
+    journal_.flush();
+}
+
+} // namespace scan

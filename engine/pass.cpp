@@ -1,0 +1,156 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
+#include "engine/pass.h"
+
+#include "core/settingsstore.h"
+#include "engine/walker.h"
+
+namespace scan {
+
+namespace {
+
+bool teen(uint64_t n) {
+    return n >= 11 && n <= 19;
+}
+
+} // namespace
+
+QString meshok(const QString& count) {
+    const uint64_t n = count.trimmed().toULongLong();
+    QString ending = QStringLiteral("ков");
+    if (!teen(n) && !count.isEmpty()) {
+        const QChar last = count.back();
+        if (last == u'1')
+            ending = QStringLiteral("ок ");
+        else if (last == u'2' || last == u'3' || last == u'4')
+            ending = QStringLiteral("ка ");
+    }
+    return QStringLiteral(" меш") + ending + QStringLiteral(" мусора.");
+}
+
+QString folderEnding(uint64_t folders) {
+    if (teen(folders))
+        return QStringLiteral("ов");
+    switch (folders % 10) {
+    case 1:
+        return QString();
+    case 2:
+    case 3:
+    case 4:
+        return QStringLiteral("а");
+    default:
+        return QStringLiteral("ов");
+    }
+}
+
+QStringList totalsSection(int killMode, const QString& driveLetters,
+                          const std::array<DriveTallyRecord, 26>& tally, int64_t passFoundTotal) {
+    QStringList lines;
+    lines << QString(27, u'=') + QStringLiteral(" И Т О Г И ") + QString(40, u'=');
+    const QString label = killMode == 1 ? QStringLiteral("Убрал: ") : QStringLiteral("Нашел: ");
+    for (const QChar letter : driveLetters) {
+        const DriveTallyRecord& record = tally[letter.unicode() - u'A'];
+        lines << QStringLiteral("-=[Диск ") + letter + QStringLiteral("]=- Прошел: ") +
+                     QString::number(record.Folders) + QStringLiteral(" каталог") +
+                     folderEnding(record.Folders);
+        const QString files = QStringLiteral("%1").arg(record.Files, 2);
+        lines << QString(13, u' ') + label + files + meshok(files) + QStringLiteral("  Размер: ") +
+                     QString::number(record.Bytes / 1024) + QStringLiteral(" Kb");
+    }
+    lines << QString(78, u'=');
+    if (killMode == 0 && passFoundTotal != 0)
+        lines << QString(16, u' ') + QStringLiteral("-!!!- Вызовите уборку -!!!-");
+    return lines;
+}
+
+QStringList stopBanner() {
+    return {QString(66, u'='),
+            QString(21, u'=') + QStringLiteral(" ПРЕРВАНО ПОЛЬЗОВАТЕЛЕМ ") + QString(21, u'='),
+            QString(66, u'=')};
+}
+
+PassEngine::PassEngine(PassMode mode, PassState& state, const platform::DriveMap& drives,
+                       PassEvents& events, PassControl& control, DeletionRecorder* recorder,
+                       std::function<void()> beforeFolderRead)
+    : mode_(mode), state_(state), drives_(drives), events_(events), control_(control),
+      recorder_(recorder), beforeFolderRead_(std::move(beforeFolderRead)) {}
+
+PassResult PassEngine::RunPass() {
+    try {
+        return run();
+    } catch (const PassStopped&) {
+        return {PassResult::End::Stopped, failures_};
+    } catch (...) {
+        return {PassResult::End::NotRun, failures_};
+    }
+}
+
+PassResult PassEngine::run() {
+    PassState& state = state_;
+
+    settings::Settings store;
+    state.ConfirmKill = store.readBool("", "ConfirmEach", false);
+    std::vector<settings::MaskEntry> masks;
+    const int count = settings::readMaskList(store, masks);
+    state.MaskArray.assign(count + 1, std::string());
+    if (count == 0) {
+        events_.message(NoMasksMessage);
+        store.close();
+        events_.passAbandoned();
+        return {PassResult::End::NotRun, 0};
+    }
+    QStringList names;
+    for (const auto& mask : masks)
+        names << QString::fromStdString(mask.mask);
+    events_.masksRead(names);
+    for (int i = 0; i < count; ++i) {
+        if (masks[i].checked)
+            state.MaskArray[i + 1] = masks[i].mask;
+    }
+
+    state.FoundCount = 0;
+    state.FollowReport = mode_.BatchMode ? false : store.readBool("", "SReport", true);
+    events_.reportFollowing(state.FollowReport);
+    const QString letters = events_.checkedDrives();
+    if (letters.isEmpty()) {
+        events_.message(NoDrivesMessage);
+        store.close();
+        return {PassResult::End::NotRun, 0};
+    }
+
+    int64_t passFoundTotal = 0;
+    state.TotalBytes = 0;
+    events_.drivesLocked(true);
+    failures_ = 0;
+    Walker walker(drives_, mode_, state, events_, control_, recorder_, failures_,
+                  beforeFolderRead_);
+    for (const QChar letter : letters) {
+        control_.checkpoint();
+        state.CurrentDrive = static_cast<char>(letter.unicode());
+        state.CurrentDir = std::string(1, state.CurrentDrive) + ":";
+        walker.Process();
+        state.DriveTally[state.CurrentDrive - 'A'] = {static_cast<uint64_t>(state.FoundCount),
+                                                      state.DirCount, state.TotalBytes};
+        passFoundTotal += state.FoundCount;
+    }
+    events_.drivesLocked(false);
+    store.close();
+    const PassResult result{PassResult::End::Completed, failures_};
+    if (mode_.BatchMode)
+        return result;
+    events_.passTotals(totalsSection(mode_.KillMode, letters, state.DriveTally, passFoundTotal));
+    return result;
+}
+
+TMyThread::TMyThread(PassEngine& engine, QObject* parent) : QThread(parent), engine_(engine) {}
+
+TMyThread::~TMyThread() {
+    wait();
+}
+
+void TMyThread::run() {
+    result_ = engine_.RunPass();
+    emit workerDone();
+}
+
+} // namespace scan

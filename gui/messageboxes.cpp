@@ -1,0 +1,68 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
+#include "gui/messageboxes.h"
+
+#include "gui/apptitle.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+
+QString displayText(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    return shown;
+}
+
+namespace {
+
+QPushButton* addYesNo(QMessageBox& box) {
+    QPushButton* yes = box.addButton(QStringLiteral("&Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Нет"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    return yes;
+}
+
+} // namespace
+
+void DesktopMessageBoxes::message(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle, displayText(text));
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+bool DesktopMessageBoxes::warningQuestion(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), displayText(text));
+    QPushButton* yes = addYesNo(box);
+    // Not modal: the main window stays usable, so a pass waiting here can still be stopped.
+    box.setWindowModality(Qt::NonModal);
+    openQuestion_ = &box;
+    QEventLoop answered;
+    QObject::connect(&box, &QMessageBox::finished, &answered, &QEventLoop::quit);
+    box.show();
+    // Without a modal grab nothing hands the keyboard to a new window (an X server without a
+    // window manager leaves it where it was): the question asks for it.
+    box.raise();
+    box.activateWindow();
+    answered.exec();
+    openQuestion_ = nullptr;
+    return box.clickedButton() == yes;
+}
+
+void DesktopMessageBoxes::closeOpenQuestion() {
+    if (openQuestion_)
+        openQuestion_->reject();
+}
+
+bool DesktopMessageBoxes::informationQuestion(const QString& text) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Информация"), displayText(text));
+    QPushButton* yes = addYesNo(box);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+} // namespace ui

@@ -1,0 +1,133 @@
+// SPDX-FileCopyrightText: The Ziruda developers
+// SPDX-License-Identifier: MIT
+#include "gui/passwindow.h"
+
+#include "gui/messageboxes.h"
+#include "gui/passview.h"
+#include "gui/reportlog.h"
+#include "platform/casefold.h"
+
+namespace scan {
+
+namespace {
+
+QString text(const std::string& bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+} // namespace
+
+QString deletionQuestion(const std::string& path) {
+    return QStringLiteral("Вы хотите удалить файл\n\r\"") + text(path) + QStringLiteral("\"?");
+}
+
+// Queued updates outlive nothing they point to: the window, the boxes and the beeper outlive
+// every pass.
+PassWindowEvents::PassWindowEvents(PassGate& gate, PassView& view, ui::MessageBoxes& boxes,
+                                   platform::Beeper& beeper)
+    : gate_(gate), view_(view), boxes_(boxes), beeper_(beeper) {}
+
+void PassWindowEvents::message(const QString& text) {
+    gate_.call([this, &text] { boxes_.message(text); });
+}
+
+void PassWindowEvents::passAbandoned() {
+    gate_.post([view = &view_] { view->SetIdleState(); });
+}
+
+void PassWindowEvents::masksRead(const QStringList& names) {
+    gate_.post([view = &view_, names] { view->setMaskScratch(names); });
+}
+
+void PassWindowEvents::reportFollowing(bool follow) {
+    gate_.post([view = &view_, follow] { view->report().setFollowReport(follow); });
+}
+
+QString PassWindowEvents::checkedDrives() {
+    return gate_.callFor<QString>([this] { return view_.checkedDriveLetters(); });
+}
+
+void PassWindowEvents::drivesLocked(bool locked) {
+    gate_.post([view = &view_, locked] { view->setDriveListEnabled(!locked); });
+}
+
+void PassWindowEvents::folderEntered(const std::string& folder) {
+    gate_.postFolder(
+        [view = &view_](const QString& shown) { view->report().ShowScanFolder(shown); },
+        text(folder));
+}
+
+void PassWindowEvents::fileListed() {
+    gate_.post([view = &view_] { view->report().OpenReportRow(); });
+}
+
+bool PassWindowEvents::deletionConfirmed(const std::string& path) {
+    const QString question = deletionQuestion(path);
+    return gate_.callFor<bool>([&] { return boxes_.warningQuestion(question); });
+}
+
+void PassWindowEvents::fileHandled(FileOutcome outcome, const std::string& path) {
+    static const QString prefixes[] = {QStringLiteral("Нашел: "), QStringLiteral("Удаляю: "),
+                                       QStringLiteral("Нашел: "),
+                                       QStringLiteral("Ошибка удаления: ")};
+    const QString line = prefixes[static_cast<int>(outcome)] + text(path);
+    const int length = static_cast<int>(platform::codePointCount(path));
+    const bool widen = outcome != FileOutcome::Failed;
+    gate_.post([view = &view_, line, length, widen] {
+        ReportLog& log = view->report();
+        log.FillLastReportRow(line);
+        if (widen)
+            log.WidenReportColumn(length);
+        log.FollowReportTail();
+    });
+}
+
+void PassWindowEvents::driveDone() {
+    gate_.post([view = &view_] { view->report().ClearStatusLine(); });
+}
+
+void PassWindowEvents::passTotals(const QStringList& lines) {
+    gate_.post([view = &view_, beeper = &beeper_, lines] {
+        ReportLog& log = view->report();
+        for (const QString& line : lines)
+            log.AppendReportLine(line);
+        log.FollowReportTail();
+        beeper->beep();
+    });
+}
+
+RunningPass::RunningPass(PassMode mode, PassState& state, PassView& view, PassContext context,
+                         QObject* parent)
+    : QObject(parent), context_(std::move(context)),
+      events_(gate_, view, context_.boxes, context_.beeper),
+      engine_(mode, state, context_.drives, events_, gate_, context_.recorder.get(),
+              context_.beforeFolderRead),
+      thread_(engine_) {
+    connect(&thread_, &TMyThread::workerDone, this, &RunningPass::workerFinished,
+            Qt::QueuedConnection);
+    thread_.start();
+}
+
+RunningPass::~RunningPass() {
+    if (!finished_)
+        stopAndWait();
+}
+
+void RunningPass::stopAndWait() {
+    gate_.stop();
+    // After a stop the worker never waits for this thread, so waiting here cannot deadlock.
+    thread_.wait();
+    finished_ = true;
+}
+
+void RunningPass::workerFinished() {
+    thread_.wait();
+    finished_ = true;
+    // Whatever the worker queued last reaches the window before the pass counts as ended.
+    const bool stopped = gate_.isStopped();
+    if (!stopped)
+        gate_.flush();
+    emit passEnded(stopped);
+}
+
+} // namespace scan

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     platform::Journal journal;
     ui::Services services{boxes, beeper, shell, platform::DriveMap::load(), parameters, &journal};
     app::TForm1 form(services);
+    desktopBoxes.setOwner(&form);
     // A logout ends a logon batch run with SIGTERM: the window closes as on Exit.
     const app::SignalCloser closer(form);
     form.show();

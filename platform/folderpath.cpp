@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <deque>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -160,6 +161,11 @@ ResolvedFolder resolveFolder(std::string_view path, const FolderResolveOptions& 
     out.id = info->id;
     out.status = FolderResolveStatus::Resolved;
     return out;
+}
+
+std::string canonicalPath(const std::string& path) {
+    const MallocString real(::realpath(path.c_str(), nullptr));
+    return real ? std::string(real.get()) : std::string();
 }
 
 } // namespace platform

@@ -45,4 +45,8 @@ struct ResolvedFolder {
 // as the kernel allows in one lookup.
 ResolvedFolder resolveFolder(std::string_view path, const FolderResolveOptions& options = {});
 
+// The path with every link resolved whoever owns it (realpath), for comparing paths only, never
+// for opening what it names; empty when it does not exist.
+std::string canonicalPath(const std::string& path);
+
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "gui/services.h"
 #include "platform/casefold.h"
 #include "platform/fileops.h"
+#include "platform/folderpath.h"
 #include "platform/tempfolder.h"
 #include "platform/userhome.h"
 
@@ -23,15 +24,6 @@ namespace purge {
 namespace {
 
 const QString kLineBreak = QStringLiteral("\n\r");
-
-struct FreeDeleter {
-    void operator()(char* p) const { std::free(p); }
-};
-
-std::string realPath(const std::string& path) {
-    const std::unique_ptr<char, FreeDeleter> real(::realpath(path.c_str(), nullptr));
-    return real ? std::string(real.get()) : std::string();
-}
 
 // $HOME may name another folder than the password database does; both are homes to guard.
 std::vector<std::string> homeFolders() {
@@ -75,7 +67,7 @@ bool isDriveRoot(const platform::DriveMap& drives, const std::string& windowsPat
 // the real tree (two drives may cover the same folder under different letters).
 bool isHomeOrAbove(const platform::DriveMap& drives, const std::string& windowsPath,
                    const std::string& posixPath, const std::string& home) {
-    const std::string realHome = realPath(home);
+    const std::string realHome = platform::canonicalPath(home);
     const std::string posixHome = realHome.empty() ? home : realHome;
     if (isAtOrBelow(posixHome, posixPath, '/', false))
         return true;
@@ -95,8 +87,8 @@ bool isHomeOrAbove(const platform::DriveMap& drives, const std::string& windowsP
 bool isRealFolder(const std::string& posixPath) {
     struct stat st;
     // realpath equal to the path: it exists and no component of it is a link.
-    return realPath(posixPath) == posixPath && ::lstat(posixPath.c_str(), &st) == 0 &&
-           S_ISDIR(st.st_mode);
+    return platform::canonicalPath(posixPath) == posixPath &&
+           ::lstat(posixPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void showSummary(QWidget* owner, const PurgeTally& tally) {

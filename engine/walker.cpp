@@ -85,6 +85,8 @@ FileOutcome Walker::decide(const platform::FindData& file, int dirFd) {
     }
     // A stop or a close asked for meanwhile comes before the deletion, not after it.
     control_.checkpoint();
+    if (recorder_)
+        recorder_->deleting(file.size, state_.CurrentFile);
     const platform::DeleteStatus status = platform::deleteEntryAt(dirFd, file.name, file.id);
     if (recorder_)
         recorder_->record(status, false, file.size, state_.CurrentFile);

@@ -104,6 +104,8 @@ private:
     void runSwitches();
     // "-E": a cleaning pass over the checked drives, waited for.
     void runBatchClean();
+    // Tells every checked letter the batch run skips; returns how many.
+    int skippedDrives();
     // "-T": the purge command in batch mode.
     void runBatchPurge();
     // The purge command, recorded in the journal.

@@ -4,6 +4,15 @@
 
 namespace marks {
 
+namespace {
+
+// A mark kept without a folder on a refused root has none to name.
+std::string marked(const DriveMark& mark, const char* none) {
+    return mark.markedFolder.empty() ? none : mark.markedFolder;
+}
+
+} // namespace
+
 std::string markName(char letter) {
     return std::string(1, letter) + ":";
 }
@@ -46,8 +55,9 @@ std::string skipReason(const DriveMark& mark) {
         return letter + " was checked for " + mark.markedFolder + " but now names " + mark.folder +
                "; not cleaned until it is checked again";
     case MarkState::RootRefused:
-        return letter + " (" + mark.folder +
-               ") is reached through a link that another user owns; not cleaned";
+        return letter + " was checked for " + marked(mark, "(no folder recorded)") +
+               " but now names " + mark.folder +
+               ", reached through a link that another user owns; not cleaned";
     case MarkState::Unchecked:
     case MarkState::Honoured:
         break;
@@ -63,8 +73,9 @@ std::string skipMessage(const DriveMark& mark) {
                ", а теперь это папка " + mark.folder +
                ". Он не очищается, пока его не отметят снова.";
     case MarkState::RootRefused:
-        return "Диск " + letter + " (" + mark.folder +
-               ") указывает через ссылку другого пользователя. Он не очищается.";
+        return "Диск " + letter + " был отмечен для папки " + marked(mark, "(не записана)") +
+               ", а теперь это " + mark.folder +
+               " через ссылку другого пользователя. Он не очищается.";
     case MarkState::Unchecked:
     case MarkState::Honoured:
         break;

@@ -5,6 +5,7 @@
 #include "core/settingsstore.h"
 #include "gui/fshow.h"
 #include "gui/services.h"
+#include "platform/casefold.h"
 #include "platform/fileops.h"
 #include "platform/folderpath.h"
 #include "platform/tempfolder.h"
@@ -37,16 +38,7 @@ std::vector<std::string> homeFolders() {
 // `inner` is `outer` or lies below it, in folder steps (separator '/' or '\').
 bool isAtOrBelow(std::string_view inner, std::string_view outer, char separator, bool ignoreCase) {
     const auto same = [ignoreCase](std::string_view a, std::string_view b) {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i) {
-            const auto fold = [ignoreCase](char c) {
-                return ignoreCase && c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-            };
-            if (fold(a[i]) != fold(b[i]))
-                return false;
-        }
-        return true;
+        return ignoreCase ? platform::equalsAsciiIgnoringCase(a, b) : a == b;
     };
     while (outer.size() > 1 && outer.back() == separator)
         outer.remove_suffix(1);

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -367,43 +368,54 @@ TEST_F(headless, TheExitStatusAndTheJournalTellWhatHappened) {
     }
 }
 
-// A logout ends a logon batch run with SIGTERM: the pass stops at its next file, the process
-// ends by itself with status 0, and every file it deleted is in the journal.
-TEST_F(headless, SigtermDuringACleaningPassEndsItCleanly) {
+// A logout ends a logon batch run with SIGTERM, a terminal with SIGINT: the pass stops at its
+// next file, the process ends by itself with 128 plus the signal's number, so that a script
+// or the service manager can tell the job was cut short, and every file it deleted is in the
+// journal.
+TEST_F(headless, ASignalDuringACleaningPassEndsItCleanlyAndSaysSo) {
     constexpr int kFolders = 100, kFiles = 150;
-    std::filesystem::remove_all(driveDir());
-    for (int folder = 0; folder < kFolders; ++folder)
-        for (int file = 0; file < kFiles; ++file)
-            testsupport::writeFile(driveDir() + "/f" + std::to_string(folder) + "/" +
-                                   std::to_string(file) + ".bak");
-    setValue("C:", true);
-    const std::string journal = stateDir() + "/ziruda/journal.tsv";
-    QProcess program;
-    program.setProcessEnvironment(noDisplay());
-    program.start(QStringLiteral(ZIRUDA_BINARY), {"-E"});
-    ASSERT_TRUE(program.waitForStarted());
-    QElapsedTimer clock;
-    clock.start();
-    // The journal appears once the first folder is done.
-    while (!testsupport::exists(journal) && clock.elapsed() < 30000 &&
-           program.state() == QProcess::Running)
-        QThread::msleep(2);
-    program.terminate();
-    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end by itself";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-    int left = 0;
-    for (int folder = 0; folder < kFolders; ++folder)
-        for (int file = 0; file < kFiles; ++file)
-            left += testsupport::exists(driveDir() + "/f" + std::to_string(folder) + "/" +
-                                        std::to_string(file) + ".bak");
-    const auto recorded = journalLines(stateDir());
-    const auto deleted =
-        std::count_if(recorded.begin(), recorded.end(), [](const std::string& line) {
-            return line.find("\tclean-batch\tdeleted\t") != std::string::npos;
-        });
-    EXPECT_EQ(deleted + left, kFolders * kFiles) << "a deletion went unrecorded";
-    EXPECT_GT(left, 0) << "the pass was over before the signal came";
+    struct Row {
+        const char* name;
+        int signal;
+        int code;
+    };
+    for (const Row& row : {Row{"SIGTERM", SIGTERM, 143}, Row{"SIGINT", SIGINT, 130}}) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(driveDir());
+        std::filesystem::remove_all(stateDir() + "/ziruda");
+        for (int folder = 0; folder < kFolders; ++folder)
+            for (int file = 0; file < kFiles; ++file)
+                testsupport::writeFile(driveDir() + "/f" + std::to_string(folder) + "/" +
+                                       std::to_string(file) + ".bak");
+        setValue("C:", true);
+        const std::string journal = stateDir() + "/ziruda/journal.tsv";
+        QProcess program;
+        program.setProcessEnvironment(noDisplay());
+        program.start(QStringLiteral(ZIRUDA_BINARY), {"-E"});
+        ASSERT_TRUE(program.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
+        // The journal appears once the first folder is done.
+        while (!testsupport::exists(journal) && clock.elapsed() < 30000 &&
+               program.state() == QProcess::Running)
+            QThread::msleep(2);
+        ::kill(static_cast<pid_t>(program.processId()), row.signal);
+        ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end by itself";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), row.code) << program.readAllStandardError().toStdString();
+        int left = 0;
+        for (int folder = 0; folder < kFolders; ++folder)
+            for (int file = 0; file < kFiles; ++file)
+                left += testsupport::exists(driveDir() + "/f" + std::to_string(folder) + "/" +
+                                            std::to_string(file) + ".bak");
+        const auto recorded = journalLines(stateDir());
+        const auto deleted =
+            std::count_if(recorded.begin(), recorded.end(), [](const std::string& line) {
+                return line.find("\tclean-batch\tdeleted\t") != std::string::npos;
+            });
+        EXPECT_EQ(deleted + left, kFolders * kFiles) << "a deletion went unrecorded";
+        EXPECT_GT(left, 0) << "the pass was over before the signal came";
+    }
 }
 
 // With a display a batch run shows its boxes as it always did: the message that no drive is

@@ -50,7 +50,11 @@ int main(int argc, char** argv) {
     ui::Services services{boxes, beeper, shell, platform::DriveMap::load(), parameters, &journal};
     app::TForm1 form(services);
     // A logout ends a logon run with SIGTERM, a service manager too, a terminal with SIGINT.
-    const app::SignalCloser closer([&form] { app::endWindowedRun(form); });
+    const app::SignalCloser closer([&form] {
+        app::endWindowedRun(form);
+        // Every event loop ends, the nested ones too, and one started later returns at once.
+        QCoreApplication::exit(0);
+    });
     form.show();
     form.activateWindow();
     application.exec();

@@ -81,8 +81,6 @@ void endWindowedRun(QWidget& window) {
             dialog->reject();
     }
     window.close();
-    // Leaves every event loop, the nested ones too; one started later returns at once.
-    QCoreApplication::exit(0);
 }
 
 int exitStatusAfter(int earned, bool cutShort, int signal) {

@@ -36,8 +36,8 @@ private:
 
 // The ending of a run with a window: every open message box, question or dialog is closed as
 // if answered "Нет" (a deletion question keeps its file, the settings dialog writes nothing),
-// the window closes as on Exit (a running pass stops and is waited for), and the event loops
-// are left.
+// and the window closes as on Exit (a running pass stops and is waited for). The program then
+// leaves its event loops (QCoreApplication::exit, which ends the nested ones too).
 void endWindowedRun(QWidget& window);
 
 // The exit status of a run that `signal` (0: none) ended: a job that could not run at all (2)

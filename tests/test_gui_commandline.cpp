@@ -4,10 +4,13 @@
 // batch messages, and the batch switches as real processes of the program.
 
 #include "app/application.h"
+#include "app/signalcloser.h"
 #include "core/settingsstore.h"
 #include "engine/pass.h"
 #include "engine/passstate.h"
+#include "gui/helpform.h"
 #include "gui/mainform.h"
+#include "gui/messageboxes.h"
 #include "tests/support/fakes.h"
 #include "tests/support/hermetic.h"
 
@@ -16,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -309,6 +313,49 @@ TEST_F(commandline, TheSplashComesWithTheFirstActivation) {
     window.activateWindow();
     EXPECT_TRUE(waitUntil([&] { return !modals.seen.isEmpty(); }));
     EXPECT_EQ(modals.seen, QStringList{"ui::TAboutBox"});
+}
+
+// Whatever box a signal finds open goes as if answered "Нет", and the window closes after it.
+TEST(signalcloser, EachKindOfBoxIsAnsweredNoAndTheWindowCloses) {
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    ui::DesktopMessageBoxes boxes;
+    struct Row {
+        const char* name;
+        std::function<bool(QWidget&)> open; // true: answered "Да" or accepted
+    };
+    const std::vector<Row> rows = {
+        {"a message", [&](QWidget&) { return boxes.message(QStringLiteral("m")), false; }},
+        {"a deletion question", [&](QWidget&) { return boxes.warningQuestion("q"); }},
+        {"an information question", [&](QWidget&) { return boxes.informationQuestion("q"); }},
+        {"the help window",
+         [](QWidget& window) {
+             ui::THelpForm help(&window);
+             return help.exec() == QDialog::Accepted;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget window;
+        window.show();
+        app::SignalCloser closer([&] { app::endWindowedRun(window); });
+        QTimer::singleShot(100, [] { ::raise(SIGTERM); });
+        // Should the signal leave the box open, the test fails instead of hanging.
+        bool rescued = false;
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, [&] {
+            rescued = true;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(widget))
+                    dialog->done(QDialog::Rejected);
+        });
+        rescue.start(10000);
+        EXPECT_FALSE(row.open(window));
+        EXPECT_FALSE(rescued) << "the box stayed open";
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(closer.signalNumber(), SIGTERM);
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(true);
 }
 
 #ifdef ZIRUDA_BINARY

@@ -321,6 +321,9 @@ void TForm1::restoreDriveMarks() {
 
 void TForm1::FormActivate() {
     activated_ = true;
+    // Closed before its first activation (a signal at start-up): nothing more to do.
+    if (closing_)
+        return;
     const bool batch = batch_.isBatch();
     try {
         restoreDriveMarks();

@@ -526,6 +526,29 @@ TEST_F(Engine, HardLinkedAndBindMountedReadOnlyFilesKeepTheirMode) {
     EXPECT_EQ(testsupport::describeTree(victim()), before);
 }
 
+// A file deleted without a question is looked at through a descriptor of its own; one asked
+// about is looked at again by name. Either way the same files stay.
+TEST_F(Engine, FilesInUseOrAnothersStayWithAndWithoutTheQuestion) {
+    for (const bool ask : {false, true}) {
+        SCOPED_TRACE(ask ? "asked" : "not asked");
+        confirmEach(ask);
+        for (const char* name : {"free.bak", "held.bak", "theirs.bak", "ro.bak"})
+            testsupport::writeFile(drive(name), "junk");
+        ASSERT_EQ(::chown(drive("theirs.bak").c_str(), 65534, 65534), 0);
+        ::chmod(drive("ro.bak").c_str(), 0444);
+        testsupport::HeldOpenFile holder(drive("held.bak"));
+        ASSERT_TRUE(holder.held());
+        events.hits.clear();
+        EXPECT_EQ(run(1).failures, 2u);
+        const auto failed = hitsWith(FileOutcome::Failed);
+        EXPECT_EQ(std::set<std::string>(failed.begin(), failed.end()),
+                  (std::set<std::string>{"C:\\held.bak", "C:\\theirs.bak"}));
+        EXPECT_EQ(hitsWith(FileOutcome::Deleted).size(), 2u);
+        EXPECT_TRUE(testsupport::exists(drive("held.bak")));
+        EXPECT_TRUE(testsupport::exists(drive("theirs.bak")));
+    }
+}
+
 TEST_F(Engine, NothingToDoEndsThePassWithItsMessage) {
     setMasks({});
     EXPECT_EQ(run(1).end, scan::PassResult::End::NotRun);

@@ -2,17 +2,14 @@
 // SPDX-License-Identifier: MIT
 #include "tools/regkeypath.h"
 
-#include <algorithm>
+#include "platform/casefold.h"
 
 namespace regtool {
 
 using platform::RegRoot;
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-           });
+    return platform::equalsAsciiIgnoringCase(a, b);
 }
 
 std::optional<KeyPath> parseKeyPath(std::string_view text) {

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     platform::Journal journal;
     ui::Services services{boxes, beeper, shell, platform::DriveMap::load(), parameters, &journal};
     app::TForm1 form(services);
+    desktopBoxes.setOwner(&form);
     // A logout ends a logon run with SIGTERM, a service manager too, a terminal with SIGINT.
     const app::SignalCloser closer([&form] {
         app::endWindowedRun(form);

@@ -8,6 +8,7 @@
 #include "engine/journalrecorder.h"
 #include "engine/passstate.h"
 #include "gui/aboutbox.h"
+#include "gui/apptitle.h"
 #include "gui/artwork.h"
 #include "gui/fonts.h"
 #include "gui/guard.h"
@@ -60,6 +61,8 @@ TForm1::TForm1(ui::Services& services, QWidget* parent)
     : QMainWindow(parent), services_(services), batch_(*this, services.parameters) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("SUPER TREBO"));
+    // Minimised, the window is named by the application title, as in the task bar.
+    setWindowIconText(ui::ApplicationTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);

@@ -13,8 +13,8 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,11 +26,7 @@ namespace {
 
 // Waits, servicing events, until `done` holds or the time is up; tells whether it held.
 bool waitUntil(const std::function<bool()>& done, int milliseconds = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    return QTest::qWaitFor(done, milliseconds);
 }
 
 // Answers every modal window that comes up as its "OK" would, after noting its class and
@@ -80,7 +76,7 @@ protected:
     }
     void TearDown() override {
         if (form)
-            waitUntil([this] { return form->runningPass() == nullptr; });
+            EXPECT_TRUE(waitUntil([this] { return form->runningPass() == nullptr; }));
         form.reset();
         QGuiApplication::setQuitOnLastWindowClosed(true);
         app::ZirudaApplication::instance()->setMessageBoxes(nullptr);
@@ -132,8 +128,7 @@ protected:
     }
     // Nothing asks the window to close while the queued requests would have arrived.
     bool staysOpen() {
-        waitUntil([] { return false; }, 100);
-        return closes->closes == 0;
+        return !waitUntil([this] { return closes->closes > 0; }, 100);
     }
 
     testsupport::ScriptedBoxes boxes;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "engine/passgate.h"
 
+#include <QPointer>
+
 namespace scan {
 
 namespace {
@@ -57,9 +59,9 @@ void PassGate::postFolder(std::function<void(const QString&)> show, const QStrin
     queue_.push_back(std::move(entry));
 }
 
-void PassGate::call(const std::function<void()>& op) {
+void PassGate::call(std::function<void()> op) {
     auto entry = std::make_shared<Op>();
-    entry->run = op;
+    entry->run = std::move(op);
     entry->sync = true;
     {
         const std::lock_guard lock(mutex_);
@@ -86,6 +88,8 @@ void PassGate::drain() {
     if (draining_)
         return; // a question is open further up this thread's stack
     draining_ = true;
+    // A question's box runs an event loop, in which the pass (and this gate with it) may end.
+    const QPointer<PassGate> alive(this);
     for (;;) {
         std::shared_ptr<Op> op;
         {
@@ -96,21 +100,23 @@ void PassGate::drain() {
             queue_.pop_front();
         }
         // Mark the call answered however the operation ends, or the worker would wait forever.
-        struct Answer {
-            PassGate& gate;
-            Op& op;
-            ~Answer() {
-                const std::lock_guard lock(gate.mutex_);
-                op.done = true;
-                gate.changed_.notify_all();
-            }
-        } answer{*this, *op};
+        const auto answer = [&] {
+            if (!alive)
+                return false;
+            const std::lock_guard lock(mutex_);
+            op->done = true;
+            changed_.notify_all();
+            return true;
+        };
         try {
             op->perform();
         } catch (...) {
-            draining_ = false;
+            if (answer())
+                draining_ = false;
             throw;
         }
+        if (!answer())
+            return;
     }
     draining_ = false;
 }

@@ -36,12 +36,17 @@ public:
     // Shows a folder in the status line; consecutive ones collapse into the latest.
     void postFolder(std::function<void(const QString&)> show, const QString& folder);
     // Runs op on the user-interface thread after everything posted before it and waits. Throws
-    // PassStopped when the pass is stopped before or while it runs.
-    void call(const std::function<void()>& op);
-    template <typename T> T callFor(const std::function<T()>& op) {
-        std::optional<T> result;
-        call([&] { result = op(); });
-        return std::move(*result);
+    // PassStopped when the pass is stopped before or while it runs. A stop releases the worker
+    // while op may still be running (a question box stays open until it is answered), so op is
+    // kept by the gate, and whatever it captures must not live in the caller's frame.
+    void call(std::function<void()> op);
+    // The same for an operation with an answer. The answer is written into storage the gate's
+    // entry owns jointly with the caller, never into the worker's frame, which may be gone by
+    // the time a released question returns.
+    template <typename T> T callFor(std::function<T()> op) {
+        auto result = std::make_shared<std::optional<T>>();
+        call([result, op = std::move(op)] { *result = op(); });
+        return std::move(**result);
     }
     // Parks while paused; throws PassStopped once stopped.
     void checkpoint() override;

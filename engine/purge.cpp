@@ -4,10 +4,10 @@
 
 #include "platform/casefold.h"
 #include "platform/fileops.h"
+#include "platform/folderpath.h"
 #include "platform/tempfolder.h"
 #include "platform/userhome.h"
 
-#include <filesystem>
 #include <optional>
 #include <sys/stat.h>
 #include <vector>
@@ -17,13 +17,6 @@ namespace purge {
 namespace {
 
 const QString kLineBreak = QStringLiteral("\n\r");
-
-// The path with every link resolved, or "" when some part of it does not exist.
-std::string realPath(const std::string& path) {
-    std::error_code error;
-    std::filesystem::path real = std::filesystem::canonical(path, error);
-    return error ? std::string() : real.string();
-}
 
 // $HOME may name another folder than the password database does; both are homes to guard.
 std::vector<std::string> homeFolders() {
@@ -67,7 +60,7 @@ bool isDriveRoot(const platform::DriveMap& drives, const std::string& windowsPat
 // the real tree (two drives may cover the same folder under different letters).
 bool isHomeOrAbove(const platform::DriveMap& drives, const std::string& windowsPath,
                    const std::string& posixPath, const std::string& home) {
-    const std::string realHome = realPath(home);
+    const std::string realHome = platform::canonicalPath(home);
     const std::string posixHome = realHome.empty() ? home : realHome;
     if (isAtOrBelow(posixHome, posixPath, '/', false))
         return true;
@@ -87,8 +80,8 @@ bool isHomeOrAbove(const platform::DriveMap& drives, const std::string& windowsP
 bool isRealFolder(const std::string& posixPath) {
     struct stat st;
     // The resolved path equal to the path: it exists and no component of it is a link.
-    return realPath(posixPath) == posixPath && ::lstat(posixPath.c_str(), &st) == 0 &&
-           S_ISDIR(st.st_mode);
+    return platform::canonicalPath(posixPath) == posixPath &&
+           ::lstat(posixPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace

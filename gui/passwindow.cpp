@@ -28,7 +28,7 @@ PassWindowEvents::PassWindowEvents(PassGate& gate, PassView& view, ui::MessageBo
     : gate_(gate), view_(view), boxes_(boxes), beeper_(beeper) {}
 
 void PassWindowEvents::message(const QString& text) {
-    gate_.call([this, &text] { boxes_.message(text); });
+    gate_.call([this, text] { boxes_.message(text); });
 }
 
 void PassWindowEvents::passAbandoned() {
@@ -62,8 +62,9 @@ void PassWindowEvents::fileListed() {
 }
 
 bool PassWindowEvents::deletionConfirmed(const std::string& path) {
-    const QString question = deletionQuestion(path);
-    return gate_.callFor<bool>([&] { return boxes_.warningQuestion(question); });
+    // By value: a stop may release this thread while the box is still open.
+    return gate_.callFor<bool>(
+        [this, question = deletionQuestion(path)] { return boxes_.warningQuestion(question); });
 }
 
 void PassWindowEvents::fileHandled(FileOutcome outcome, const std::string& path) {

@@ -3,6 +3,7 @@
 #include "platform/drives.h"
 
 #include "platform/casefold.h"
+#include "platform/folderpath.h"
 #include "platform/fsutil.h"
 #include "platform/registry.h"
 
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -81,27 +81,18 @@ std::string joinPosix(std::string_view root, const std::vector<std::string_view>
     return out;
 }
 
-std::string canonicalRoot(std::string_view root) {
-    namespace fs = std::filesystem;
-    std::string text(root);
-    if (char* real = ::realpath(text.c_str(), nullptr)) {
-        std::string result(real);
-        std::free(real);
-        return result;
-    }
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(fs::path(text), ec);
-    return joinPosix("/", components(ec ? text : absolute.string(), false));
-}
-
-// A drive as the map makes it, with its root's identity taken now.
-Drive makeDrive(char letter, std::string root, DriveType type) {
-    Drive drive{letter, std::move(root), type, false, {}};
-    if (const auto info = fsutil::statEntry(AT_FDCWD, drive.root.c_str());
-        info && S_ISDIR(info->mode)) {
+// A drive as the map makes it: its root resolved and its identity taken now.
+Drive makeDrive(char letter, std::string_view root, DriveType type) {
+    Drive drive{letter, joinPosix("/", components(root, false)), type, false, {}, false};
+    FolderResolveOptions options;
+    options.openFlags = O_PATH;
+    const ResolvedFolder found = resolveFolder(root, options);
+    if (found) {
+        drive.root = found.posix;
         drive.idKnown = true;
-        drive.id = info->id;
+        drive.id = found.id;
     }
+    drive.refused = found.status == FolderResolveStatus::Refused;
     return drive;
 }
 
@@ -370,7 +361,7 @@ DriveMap DriveMap::load() {
 }
 
 void DriveMap::add(char letter, std::string_view root, DriveType type) {
-    Drive drive = makeDrive(asciiUpper(letter), canonicalRoot(root), type);
+    Drive drive = makeDrive(asciiUpper(letter), root, type);
     const auto it = std::lower_bound(drives_.begin(), drives_.end(), drive.letter,
                                      [](const Drive& d, char l) { return d.letter < l; });
     if (it != drives_.end() && it->letter == drive.letter)

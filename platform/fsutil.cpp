@@ -186,6 +186,8 @@ UniqueFd openAbsoluteNoLinks(const std::string& path, int flags) {
 }
 
 UniqueFd openDriveRoot(const Drive& drive) {
+    if (drive.refused)
+        return UniqueFd();
     UniqueFd root = openAbsoluteNoLinks(drive.root, O_RDONLY);
     if (!root || !drive.idKnown)
         return root;

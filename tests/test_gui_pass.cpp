@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using testsupport::ShownBox;
@@ -503,6 +504,64 @@ TEST(PassGate, AStopCarriesOutWhatWasQueuedBeforeItAndNothingAfter) {
     EXPECT_EQ(done, QStringList{"before"});
     EXPECT_THROW(gate.checkpoint(), scan::PassStopped);
     EXPECT_THROW(gate.call([] {}), scan::PassStopped);
+}
+
+// Each kind of question the worker asks, stopped while its box is open: the worker is released,
+// unwinds and ends before the box returns, so whatever the box then answers must land in the
+// gate's own storage. Run under AddressSanitizer with detect_stack_use_after_return=1, a write
+// into the ended worker's frame is reported here.
+TEST(PassGate, AStopWhileAQuestionIsOpenLeavesTheEndedWorkerAlone) {
+    using Ask = std::function<void(scan::PassGate&, const std::function<void()>&)>;
+    struct Row {
+        const char* label;
+        Ask ask;
+    };
+    const std::vector<Row> rows = {
+        {"message",
+         [](scan::PassGate& gate, const std::function<void()>& whileOpen) {
+             const QString text(200, u'm');
+             gate.call([whileOpen, text] { whileOpen(); });
+         }},
+        {"checked drives",
+         [](scan::PassGate& gate, const std::function<void()>& whileOpen) {
+             (void)gate.callFor<QString>([whileOpen] {
+                 whileOpen();
+                 return QString(200, u'd');
+             });
+         }},
+        {"deletion",
+         [](scan::PassGate& gate, const std::function<void()>& whileOpen) {
+             (void)gate.callFor<bool>([whileOpen, question = QString(200, u'q')] {
+                 whileOpen();
+                 return !question.isEmpty();
+             });
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        scan::PassGate gate;
+        std::atomic<bool> released{false};
+        std::jthread worker;
+        bool openedAndEnded = false;
+        // The user confirms a stop while the box is open; the box returns only once the worker
+        // has ended.
+        const std::function<void()> whileOpen = [&] {
+            gate.stop();
+            openedAndEnded = QTest::qWaitFor([&] { return released.load(); }, 5000);
+            if (openedAndEnded)
+                worker.join();
+        };
+        worker = std::jthread([&] {
+            try {
+                row.ask(gate, whileOpen);
+            } catch (const scan::PassStopped&) {
+                released = true;
+            }
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return released.load() && !worker.joinable(); }, 5000));
+        EXPECT_TRUE(openedAndEnded);
+        gate.flush(); // nothing is left to answer
+    }
 }
 
 TEST(Totals, TheExampleLineForLine) {

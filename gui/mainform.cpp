@@ -438,8 +438,8 @@ void TForm1::startPass(int killMode) {
         recorder = journalRecorder(false);
     pass_ = std::make_unique<scan::RunningPass>(
         scan::PassMode{killMode, BatchMode}, Pass, *this,
-        scan::PassContext{services_.drives, services_.boxes, services_.beeper, std::move(recorder),
-                          passFolderSeam_});
+        scan::PassContext{services_.drives, std::make_unique<scan::StoreSettings>(),
+                          services_.boxes, services_.beeper, std::move(recorder), passFolderSeam_});
     connect(pass_.get(), &scan::RunningPass::passEnded, this, [this](bool stopped) {
         if (!stopped)
             SetIdleState();

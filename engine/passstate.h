@@ -6,6 +6,8 @@
 // pass starts and after it has ended. Counters are 64-bit: a 3 GiB file or 70,000 folders
 // print their true values.
 
+#include "engine/treewalk.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -24,6 +26,8 @@ struct DriveTallyRecord {
 struct PassMode {
     int KillMode = 0;       // 0 search, 1 clean
     bool BatchMode = false; // no report, no status line, no totals, no beep
+    // Threads reading folders ahead of the walk; none reads each folder as it is entered.
+    unsigned Readers = TreeWalk::DefaultReaders;
 };
 
 struct PassState {

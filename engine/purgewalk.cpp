@@ -14,19 +14,18 @@ namespace {
 
 class PurgeWalk : public scan::TreeWalk::Visitor {
 public:
-    PurgeWalk(std::string& path, scan::DeletionRecorder* recorder)
-        : path_(path), recorder_(recorder) {}
+    explicit PurgeWalk(scan::DeletionRecorder* recorder) : recorder_(recorder) {}
     PurgeTally tally;
 
 private:
     // Deletes every file directly in the folder just read.
-    void PurgeFolderFiles(platform::FolderListing& listing) {
+    void PurgeFolderFiles(const std::string& folder, platform::FolderListing& listing) {
         for (const auto& entry : listing.entries()) {
             const auto file = listing.fileData(entry);
             if (!file)
                 continue;
             if (recorder_)
-                recorder_->deleting(file->size, path_ + file->name);
+                recorder_->deleting(file->size, folder + file->name);
             const platform::DeleteStatus status =
                 platform::deleteEntryAt(listing.fd(), file->name, file->id);
             if (status == platform::DeleteStatus::Deleted) {
@@ -36,13 +35,15 @@ private:
                 ++tally.filesNotDeleted;
             }
             if (recorder_)
-                recorder_->record(status, false, file->size, path_ + file->name);
+                recorder_->record(status, false, file->size, folder + file->name);
         }
         if (recorder_)
             recorder_->folderDone();
     }
 
-    void files(platform::FolderListing& listing) override { PurgeFolderFiles(listing); }
+    void files(const std::string& folder, platform::FolderListing& listing) override {
+        PurgeFolderFiles(folder, listing);
+    }
     void entering(const std::string&) override {}
     // The removal step of PurgeSubfolders: a folder goes right after its own content.
     void left(int parentFd, const std::string& name) override {
@@ -53,7 +54,6 @@ private:
             ++tally.foldersNotRemoved;
     }
 
-    std::string& path_;
     scan::DeletionRecorder* recorder_;
     platform::fsutil::CurrentFolders currentFolders_;
 };
@@ -62,9 +62,8 @@ private:
 
 PurgeTally purgeFolder(platform::fsutil::UniqueFd folder, std::string path,
                        scan::DeletionRecorder* recorder) {
-    PurgeWalk walk(path, recorder);
-    if (folder)
-        scan::TreeWalk::walk(std::move(folder), path, walk);
+    PurgeWalk walk(recorder);
+    scan::TreeWalk::walk(std::move(folder), std::move(path), walk);
     return walk.tally;
 }
 

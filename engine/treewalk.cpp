@@ -2,12 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "engine/treewalk.h"
 
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
+#include "engine/readahead.h"
+
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -18,142 +16,171 @@ namespace {
 using platform::fsutil::UniqueFd;
 
 struct Level {
-    UniqueFd fd;          // closed for far ancestors, reopened on the way back
+    FolderPtr folder;     // its descriptor is closed for far ancestors, reopened on the way back
     platform::EntryId id; // known for the root and for levels whose folder was closed
     std::string name;     // in the parent
     size_t pathLength = 0;
-    std::vector<std::string> subfolders;
-    size_t next = 0;
+    size_t next = 0;   // the next of folder->subfolders to walk
     bool lost = false; // could not be reached again as the folder it was
 };
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-// Reads a folder, hands its files to the visitor and keeps the names that may be subfolders.
-void readLevel(Level& level, TreeWalk::Visitor& visitor) {
-    platform::FolderListing listing(level.fd.get());
-    visitor.files(listing);
-    for (auto& entry : listing.entries()) {
-        if (!entry.removed && (entry.type == DT_DIR || entry.type == DT_UNKNOWN))
-            level.subfolders.emplace_back(entry.name);
-    }
+int fdOf(const Level& level) {
+    return level.folder->fd ? level.folder->fd->get() : -1;
 }
 
 // The parent of `child` through "..", accepted only when it is still the folder `expected`.
 UniqueFd reopenParent(const Level& child, const platform::EntryId& expected) {
-    if (!child.fd)
+    if (!child.folder->fd)
         return UniqueFd();
-    UniqueFd up(::openat(child.fd.get(), "..", kFolderFlags));
+    UniqueFd up(::openat(child.folder->fd->get(), "..", kFolderFlags));
     const auto info = up ? platform::fsutil::statFd(up.get()) : std::nullopt;
     if (!info || info->id != expected)
         return UniqueFd();
     return up;
 }
 
-// Opens subfolders for the walk. Where the kernel can refuse a link and a mount on the way by
-// itself (openat2), a subfolder that opens needs no look at its inode: it is a folder of the
-// same mount. Elsewhere each one is looked at after it was opened.
-class SubfolderOpener {
-public:
-    explicit SubfolderOpener(dev_t dev) : dev_(dev) {}
+// Whether the name `name` in the open folder `parentFd` still holds the folder read ahead as
+// `folder`, so that using it is what opening the name now would give.
+bool stillThere(int parentFd, const char* name, const Folder& folder) {
+    const auto now = platform::fsutil::statEntry(parentFd, name);
+    return now && now->id == folder.id;
+}
 
-    // The subfolder, or an empty descriptor with `info` telling what the name holds (nothing
-    // when it holds nothing any more). `enter` is false for what is not walked at all.
-    UniqueFd open(int parentFd, const std::string& name, bool& enter) {
-        UniqueFd child;
-        if (kernelChecks_) {
-            struct open_how how;
-            std::memset(&how, 0, sizeof how);
-            how.flags = kFolderFlags;
-            how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-            const long fd = ::syscall(SYS_openat2, parentFd, name.c_str(), &how, sizeof how);
-            if (fd >= 0) {
-                enter = true;
-                return UniqueFd(static_cast<int>(fd));
-            }
-            // Old kernels lack the call; container filters often answer EPERM for calls they
-            // do not know.
-            if (errno == ENOSYS || errno == EPERM)
-                kernelChecks_ = false;
-        }
-        if (!kernelChecks_)
-            child.reset(::openat(parentFd, name.c_str(), kFolderFlags));
-        const auto info = child ? platform::fsutil::statFd(child.get())
-                                : platform::fsutil::statEntry(parentFd, name.c_str());
-        // Links, files that were listed without a kind, entries gone meanwhile, and folders
-        // of other file systems are not entered.
-        enter = info && S_ISDIR(info->mode) && !platform::fsutil::isMountRoot(*info, dev_);
-        if (!enter)
-            child.reset();
-        return child;
+class Walk {
+public:
+    Walk(UniqueFd root, const platform::EntryId& rootId, std::string rootPath,
+         TreeWalk::Visitor& visitor, unsigned readers)
+        : opener_(rootId.dev), readAhead_(readers, opener_), path_(std::move(rootPath)),
+          visitor_(visitor) {
+        auto folder = std::make_shared<Folder>();
+        folder->fd = std::make_shared<UniqueFd>(std::move(root));
+        folder->id = rootId;
+        stack_.push_back(Level{std::move(folder), rootId, {}, path_.size(), 0, false});
     }
 
+    void run();
+
 private:
-    // Every folder the walk enters is on the root's mount.
-    const dev_t dev_;
-    bool kernelChecks_ = true;
+    void read(Level& level);
+    // The next subfolder of `top` to walk, opened (and perhaps read) or null.
+    FolderPtr open(Level& top, const std::string& name, size_t index, bool& enter);
+    void closeFarLevel(Level& far);
+    void leave();
+
+    FolderOpener opener_;
+    // Destroyed after the stack, so the readers are stopped and joined last of all; they share
+    // every folder they use with it.
+    ReadAhead readAhead_;
+    std::string path_;
+    TreeWalk::Visitor& visitor_;
+    std::vector<Level> stack_;
 };
+
+// Reads a folder (unless it was read ahead), lets the readers go on below it, and hands its
+// files to the visitor.
+void Walk::read(Level& level) {
+    Folder& folder = *level.folder;
+    if (!folder.listing)
+        folder.read();
+    readAhead_.descend(level.folder);
+    visitor_.files(path_, *folder.listing);
+}
+
+FolderPtr Walk::open(Level& top, const std::string& name, size_t index, bool& enter) {
+    const int parentFd = fdOf(top);
+    FolderPtr ahead = readAhead_.take(index);
+    if (ahead && ahead->state == Folder::State::Ready &&
+        stillThere(parentFd, name.c_str(), *ahead)) {
+        enter = true;
+        return ahead;
+    }
+    // Not read ahead, or no longer what the name holds: opened now, as it always was.
+    UniqueFd fd = opener_.open(parentFd, name.c_str(), enter);
+    if (!fd)
+        return nullptr;
+    auto folder = std::make_shared<Folder>();
+    folder->fd = std::make_shared<UniqueFd>(std::move(fd));
+    return folder;
+}
 
 // Closes the folder of a level far up the walk, keeping what it was, so that it is accepted
 // again only as that folder. A level already closed on an earlier way down stays as it is.
-void closeFarLevel(Level& far) {
-    if (!far.fd)
+void Walk::closeFarLevel(Level& far) {
+    if (!far.folder->fd)
         return;
-    const auto info = platform::fsutil::statFd(far.fd.get());
+    const auto info = platform::fsutil::statFd(far.folder->fd->get());
     if (info)
         far.id = info->id;
     else
         far.lost = true;
-    far.fd.reset();
+    readAhead_.setDescriptor(*far.folder, nullptr);
+}
+
+void Walk::leave() {
+    Level& top = stack_.back();
+    Level& parent = stack_[stack_.size() - 2];
+    if (!parent.folder->fd && !parent.lost) {
+        UniqueFd up = reopenParent(top, parent.id);
+        parent.lost = !up;
+        if (up)
+            readAhead_.setDescriptor(*parent.folder, std::make_shared<UniqueFd>(std::move(up)));
+    }
+    const std::string name = std::move(top.name);
+    readAhead_.ascend();
+    stack_.pop_back();
+    path_.resize(parent.pathLength);
+    visitor_.left(parent.lost ? -1 : fdOf(parent), name);
+}
+
+void Walk::run() {
+    read(stack_.back());
+    while (!stack_.empty()) {
+        Level& top = stack_.back();
+        if (top.lost || top.next >= top.folder->subfolders.size()) {
+            if (stack_.size() == 1)
+                break;
+            leave();
+            continue;
+        }
+        const size_t index = top.next++;
+        const platform::FolderListing::Entry& entry =
+            top.folder->listing->entries()[top.folder->subfolders[index]];
+        if (entry.removed) { // a file listed without a kind, deleted under a mask
+            readAhead_.take(index);
+            continue;
+        }
+        const std::string name(entry.name);
+        bool enter = false;
+        FolderPtr child = open(top, name, index, enter);
+        if (!enter)
+            continue;
+        path_.append(name);
+        path_.push_back('\\');
+        visitor_.entering(path_);
+        if (!child) {
+            path_.resize(top.pathLength);
+            visitor_.left(fdOf(top), name);
+            continue;
+        }
+        stack_.push_back(Level{std::move(child), {}, name, path_.size(), 0, false});
+        // A deep tree keeps only its nearest levels open.
+        if (stack_.size() > TreeWalk::OpenLevels)
+            closeFarLevel(stack_[stack_.size() - 1 - TreeWalk::OpenLevels]);
+        read(stack_.back());
+    }
 }
 
 } // namespace
 
-void TreeWalk::walk(UniqueFd root, std::string& path, Visitor& visitor) {
+void TreeWalk::walk(UniqueFd root, std::string rootPath, Visitor& visitor, unsigned readers) {
+    if (!root)
+        return;
     const auto rootInfo = platform::fsutil::statFd(root.get());
     if (!rootInfo)
         return;
-    SubfolderOpener opener(rootInfo->id.dev);
-    std::vector<Level> stack;
-    stack.push_back(Level{std::move(root), rootInfo->id, {}, path.size(), {}, 0, false});
-    readLevel(stack.back(), visitor);
-
-    while (!stack.empty()) {
-        Level& top = stack.back();
-        if (top.lost || top.next >= top.subfolders.size()) {
-            if (stack.size() == 1)
-                break;
-            Level& parent = stack[stack.size() - 2];
-            if (!parent.fd && !parent.lost) {
-                parent.fd = reopenParent(top, parent.id);
-                parent.lost = !parent.fd;
-            }
-            const std::string name = std::move(top.name);
-            stack.pop_back();
-            path.resize(parent.pathLength);
-            visitor.left(parent.lost ? -1 : parent.fd.get(), name);
-            continue;
-        }
-        const std::string& name = top.subfolders[top.next++];
-        bool enter = false;
-        UniqueFd child = opener.open(top.fd.get(), name, enter);
-        if (!enter)
-            continue;
-        path.append(name);
-        path.push_back('\\');
-        visitor.entering(path);
-        if (!child) {
-            path.resize(top.pathLength);
-            visitor.left(top.fd.get(), name);
-            continue;
-        }
-        stack.push_back(Level{std::move(child), {}, name, path.size(), {}, 0, false});
-        // A deep tree keeps only its nearest levels open.
-        if (stack.size() > OpenLevels)
-            closeFarLevel(stack[stack.size() - 1 - OpenLevels]);
-        readLevel(stack.back(), visitor);
-    }
-    path.resize(stack.front().pathLength);
+    Walk(std::move(root), rootInfo->id, std::move(rootPath), visitor, readers).run();
 }
 
 } // namespace scan

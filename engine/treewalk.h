@@ -5,7 +5,8 @@
 // temporary-folder purge: depth first, every folder read once, every folder opened from its
 // parent's descriptor (never through a link, never into another file system), so neither the
 // depth of a tree nor a folder swapped for a link while the walk runs can lead it outside the
-// tree it was given.
+// tree it was given. Optionally a few threads read the next folders ahead (engine/readahead.h);
+// the visitor hears of the same folders in the same order either way.
 
 #include "platform/entryid.h"
 #include "platform/folderlisting.h"
@@ -21,11 +22,11 @@ public:
     public:
         virtual ~Visitor() = default;
         // A folder has been read; its files are handled here, before any of its subfolders is
-        // entered. The path passed to walk() names the folder, ending in a backslash.
-        virtual void files(platform::FolderListing& listing) = 0;
-        // A subfolder is about to be walked; the path has been extended by its name and a
-        // backslash. A subfolder that cannot be read is still entered, and left at once.
-        virtual void entering(const std::string& path) = 0;
+        // entered. `folder` is its Windows-form path, ending in a backslash.
+        virtual void files(const std::string& folder, platform::FolderListing& listing) = 0;
+        // A subfolder, named by its path ending in a backslash, is about to be walked. A
+        // subfolder that cannot be read is still entered, and left at once.
+        virtual void entering(const std::string& folder) = 0;
         // The subfolder `name` of the folder open as `parentFd` has been walked (-1 when the
         // parent could no longer be reached as the folder it was).
         virtual void left(int parentFd, const std::string& name) = 0;
@@ -34,11 +35,16 @@ public:
     // How many levels keep their folder open; farther ancestors are reopened through ".." and
     // accepted only when they still are the folder that was left.
     static constexpr size_t OpenLevels = 64;
+    // Threads reading ahead in a pass: a cold disk serves this many reads at once far faster
+    // than one after another (see bench/README.md).
+    static constexpr unsigned DefaultReaders = 8;
 
-    // Walks the folder open as `root` and everything below it. `path` is the root's Windows-form
-    // path with a trailing backslash; it follows the walk and is back where it began at the end.
-    // Exceptions from the visitor end the walk and pass through.
-    static void walk(platform::fsutil::UniqueFd root, std::string& path, Visitor& visitor);
+    // Walks the folder open as `root`, whose Windows-form path with a trailing backslash is
+    // `rootPath`, and everything below it, with `readers` threads reading ahead (none: every
+    // folder is read as it is entered). Exceptions from the visitor end the walk and pass
+    // through once the readers have stopped.
+    static void walk(platform::fsutil::UniqueFd root, std::string rootPath, Visitor& visitor,
+                     unsigned readers = 0);
 };
 
 } // namespace scan

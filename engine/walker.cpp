@@ -9,11 +9,6 @@
 
 namespace scan {
 
-namespace {
-// About as often as the window takes updates from the pass.
-constexpr auto kFolderInterval = std::chrono::milliseconds(15);
-} // namespace
-
 Walker::Walker(const platform::DriveMap& drives, PassMode mode, PassState& state,
                PassEvents& events, PassControl& control, DeletionRecorder* recorder,
                uint64_t& failures, std::function<void()> beforeFolderRead)
@@ -34,16 +29,15 @@ void Walker::Process() {
     const platform::Drive* drive = drives_.drive(state_.CurrentDrive);
     if (drive)
         srch(platform::fsutil::openDriveRoot(*drive));
-    folderPending_ = false;
     events_.driveDone();
 }
 
 void Walker::srch(platform::fsutil::UniqueFd root) {
-    if (root)
-        TreeWalk::walk(std::move(root), state_.CurrentDir, *this);
+    TreeWalk::walk(std::move(root), state_.CurrentDir, *this, mode_.Readers);
 }
 
-void Walker::files(platform::FolderListing& listing) {
+void Walker::files(const std::string& folder, platform::FolderListing& listing) {
+    state_.CurrentDir = folder;
     // The folder was read once; every mask is served from what was read, in mask order, and
     // a file deleted under one mask is not found again under a later one.
     for (const platform::Wildcard& mask : masks_)
@@ -52,24 +46,15 @@ void Walker::files(platform::FolderListing& listing) {
         recorder_->folderDone();
 }
 
-// The path entered is CurrentDir, which the walk keeps.
-void Walker::entering(const std::string&) {
+// Every folder is handed to the status line; the window shows the latest of those that came
+// since it last looked, so a deep tree's long paths are not all drawn.
+void Walker::entering(const std::string& folder) {
     control_.checkpoint();
     ++state_.DirCount;
     if (beforeFolderRead_)
         beforeFolderRead_();
-    if (mode_.BatchMode)
-        return;
-    folderPending_ = true;
-    if (std::chrono::steady_clock::now() - folderShown_ >= kFolderInterval)
-        showFolder();
-}
-
-void Walker::showFolder() {
-    folderPending_ = false;
-    folderShown_ = std::chrono::steady_clock::now();
-    const std::string& dir = state_.CurrentDir;
-    events_.folderEntered(dir.substr(0, dir.size() - 1));
+    if (!mode_.BatchMode)
+        events_.folderEntered(folder.substr(0, folder.size() - 1));
 }
 
 void Walker::search(const platform::Wildcard& mask, platform::FolderListing& listing) {
@@ -81,11 +66,8 @@ void Walker::search(const platform::Wildcard& mask, platform::FolderListing& lis
         if (!file)
             continue;
         state_.CurrentFile = state_.CurrentDir + file->name;
-        if (!mode_.BatchMode) {
-            if (folderPending_)
-                showFolder();
+        if (!mode_.BatchMode)
             events_.fileListed();
-        }
         const FileOutcome outcome = decide(*file, listing.fd());
         if (outcome == FileOutcome::Deleted)
             entry.removed = true;

@@ -11,7 +11,6 @@
 #include "platform/drives.h"
 #include "platform/folderlisting.h"
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,10 +36,9 @@ private:
     void search(const platform::Wildcard& mask, platform::FolderListing& listing);
     FileOutcome decide(const platform::FindData& file, int dirFd);
     void report(FileOutcome outcome, uint64_t size);
-    void showFolder();
 
-    void files(platform::FolderListing& listing) override;
-    void entering(const std::string&) override;
+    void files(const std::string& folder, platform::FolderListing& listing) override;
+    void entering(const std::string& folder) override;
     void left(int, const std::string&) override {}
 
     const platform::DriveMap& drives_;
@@ -54,10 +52,6 @@ private:
     uint64_t& failures_;
     // The checked masks of MaskArray in its order, each looked at once for the whole pass.
     std::vector<platform::Wildcard> masks_;
-    // The status line shows the folder being scanned; a deep tree's paths are long, so a new
-    // one is handed over at most once per interval, and always before a hit is shown.
-    bool folderPending_ = false;
-    std::chrono::steady_clock::time_point folderShown_{};
 };
 
 } // namespace scan

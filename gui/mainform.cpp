@@ -4,7 +4,6 @@
 
 #include "core/reportmodel.h"
 #include "core/settingsstore.h"
-#include "core/switches.h"
 #include "engine/journalrecorder.h"
 #include "engine/passstate.h"
 #include "gui/aboutbox.h"
@@ -19,7 +18,6 @@
 
 #include <QCloseEvent>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,7 +30,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <algorithm>
 
 namespace app {
 
@@ -58,7 +55,8 @@ QString driveItemText(int index) {
 
 } // namespace
 
-TForm1::TForm1(ui::Services& services, QWidget* parent) : QMainWindow(parent), services_(services) {
+TForm1::TForm1(ui::Services& services, QWidget* parent)
+    : QMainWindow(parent), services_(services), batch_(*this, services.parameters) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("SUPER TREBO"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -317,7 +315,7 @@ void TForm1::restoreDriveMarks() {
 
 void TForm1::FormActivate() {
     activated_ = true;
-    const bool batch = app::hasBatchSwitch(services_.parameters);
+    const bool batch = batch_.isBatch();
     try {
         restoreDriveMarks();
     } catch (const std::exception& error) {
@@ -326,14 +324,13 @@ void TForm1::FormActivate() {
         if (!batch || !settingsFailedAtCreate_)
             services_.boxes.message(QString::fromUtf8(error.what()));
         if (batch) {
-            noteBatchOutcome(false, false);
-            QMetaObject::invokeMethod(
-                this, [this] { close(); }, Qt::QueuedConnection);
+            batch_.noteOutcome(false, false);
+            requestClose();
         }
         return;
     }
     CheckListBox1->viewport()->update();
-    runSwitches();
+    batch_.runSwitches();
     // Any parameter at all, switch or not, keeps the splash away.
     bool splash = false;
     {
@@ -344,68 +341,24 @@ void TForm1::FormActivate() {
         N7Click();
 }
 
-void TForm1::runSwitches() {
-    BatchMode = false;
-    bool done = false;
-    for (const QString& parameter : services_.parameters) {
-        const QString upper = parameter.toUpper();
-        // Only the second character counts: "-Ex" is "-E", and "/" stands for "-".
-        if (upper.size() >= 2 && (upper[0] == u'-' || upper[0] == u'/')) {
-            switch (upper[1].unicode()) {
-            case u'?':
-                ShowHelpWindow();
-                break;
-            case u'E':
-                runBatchClean();
-                done = true;
-                break;
-            case u'T':
-                runBatchPurge();
-                done = true;
-                break;
-            default:
-                break;
-            }
-        }
+void TForm1::enterBatchMode(bool cleaning) {
+    BatchMode = true;
+    if (cleaning) {
+        ControlBar1->hide();
+        StringGrid1->hide();
+        ListBox2->hide();
     }
-    // Asked once all parameters have run, and queued, so that it comes after this handler has
-    // returned: a close arriving during a later switch's cleaning pass would stop that pass.
-    if (done)
-        QMetaObject::invokeMethod(
-            this, [this] { close(); }, Qt::QueuedConnection);
+    showMinimized();
 }
 
-void TForm1::runBatchClean() {
-    BatchMode = true;
-    ControlBar1->hide();
-    StringGrid1->hide();
-    ListBox2->hide();
-    showMinimized();
+scan::RunningPass* TForm1::startCleaningPass() {
     N3Click();
-    const QPointer<scan::RunningPass> pass = pass_.get();
-    if (!pass)
-        return;
-    // The worker hands every change of the window to this thread and waits for it, so the
-    // wait must keep carrying those out, and the end notification with them.
-    if (!pass->finished()) {
-        QEventLoop wait;
-        connect(pass, &scan::RunningPass::passEnded, &wait, &QEventLoop::quit);
-        connect(pass, &QObject::destroyed, &wait, &QEventLoop::quit);
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (!pass)
-        return;
-    const scan::PassResult result = pass->result();
-    noteBatchOutcome(result.end != scan::PassResult::End::NotRun, result.failures > 0);
-    pass_.reset(); // over and done with before the next switch
+    return pass_.get();
 }
 
-void TForm1::runBatchPurge() {
-    BatchMode = true;
-    showMinimized();
-    const purge::PurgeOutcome outcome = purgeTempFolder();
-    noteBatchOutcome(outcome.end != purge::PurgeOutcome::End::Refused,
-                     outcome.tally.filesNotDeleted > 0 || outcome.tally.foldersNotRemoved > 0);
+void TForm1::requestClose() {
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void TForm1::ShowHelpWindow() {
@@ -462,8 +415,11 @@ void TForm1::startPass(int killMode) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (pass_ && !pass_->finished())
+    closing_ = true;
+    if (pass_ && !pass_->finished()) {
+        closeStoppedAPass_ = true;
         pass_->stopAndWait();
+    }
     QMainWindow::closeEvent(event);
 }
 
@@ -484,10 +440,6 @@ std::unique_ptr<scan::JournalRecorder> TForm1::journalRecorder(bool purge) const
 purge::PurgeOutcome TForm1::purgeTempFolder() {
     const auto recorder = journalRecorder(true);
     return purge::SpeedButton4Click(services_, this, BatchMode, recorder.get());
-}
-
-void TForm1::noteBatchOutcome(bool ran, bool somethingFailed) {
-    batchExitStatus_ = std::max(batchExitStatus_, !ran ? 2 : somethingFailed ? 1 : 0);
 }
 
 void TForm1::SpeedButton4Click() {

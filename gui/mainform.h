@@ -6,6 +6,7 @@
 
 #include "engine/journalrecorder.h"
 #include "engine/passstate.h"
+#include "gui/batchrun.h"
 #include "gui/passview.h"
 #include "gui/passwindow.h"
 #include "gui/purge.h"
@@ -31,7 +32,7 @@ class ReportModel;
 
 namespace app {
 
-class TForm1 : public QMainWindow, public scan::PassView {
+class TForm1 : public QMainWindow, public scan::PassView, private BatchHost {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 530;
@@ -79,7 +80,11 @@ public:
     void setPassFolderSeam(std::function<void()> seam) { passFolderSeam_ = std::move(seam); }
     // What a batch run ended with: 0 when its job ran and nothing failed, 1 when something
     // could not be deleted or removed, 2 when the job could not run at all.
-    int batchExitStatus() const { return batchExitStatus_; }
+    int batchExitStatus() const { return batch_.exitStatus(); }
+    // The command line's switches as this window runs them.
+    const BatchRun& batchRun() const { return batch_; }
+    // A close (Exit, a signal) stopped a pass that was still running.
+    bool closeStoppedAPass() const { return closeStoppedAPass_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -100,20 +105,18 @@ private:
     void runGuarded(void (TForm1::*handler)());
     void startPass(int killMode);
     void restoreDriveMarks();
-    // The switch loop of the command line; parameters that are no switch are passed over.
-    void runSwitches();
-    // "-E": a cleaning pass over the checked drives, waited for.
-    void runBatchClean();
-    // "-T": the purge command in batch mode.
-    void runBatchPurge();
+    // What the batch run asks of the window.
+    void showHelpWindow() override { ShowHelpWindow(); }
+    void enterBatchMode(bool cleaning) override;
+    scan::RunningPass* startCleaningPass() override;
+    void releasePass() override { pass_.reset(); }
     // The purge command, recorded in the journal.
-    purge::PurgeOutcome purgeTempFolder();
+    purge::PurgeOutcome purgeTempFolder() override;
+    bool closing() const override { return closing_; }
+    void requestClose() override;
     // What records a cleaning pass's or a purge's deletions, as this run's job; none without
     // a journal.
     std::unique_ptr<scan::JournalRecorder> journalRecorder(bool purge) const;
-    // A batch job's end counts into the exit status: 2 when it could not run, 1 when something
-    // could not be deleted or removed.
-    void noteBatchOutcome(bool ran, bool somethingFailed);
 
     ui::Services& services_;
     bool activated_ = false;
@@ -143,7 +146,9 @@ private:
     bool BatchMode = false;
     scan::PassState Pass;
     std::unique_ptr<scan::RunningPass> pass_;
-    int batchExitStatus_ = 0;
+    BatchRun batch_;
+    bool closing_ = false;
+    bool closeStoppedAPass_ = false;
     bool settingsFailedAtCreate_ = false;
     std::function<void()> passFolderSeam_;
 };

@@ -5,7 +5,9 @@
 #include "core/settingsstore.h"
 #include "gui/fshow.h"
 #include "gui/services.h"
+#include "platform/casefold.h"
 #include "platform/fileops.h"
+#include "platform/folderpath.h"
 #include "platform/tempfolder.h"
 #include "platform/userhome.h"
 
@@ -23,15 +25,6 @@ namespace {
 
 const QString kLineBreak = QStringLiteral("\n\r");
 
-struct FreeDeleter {
-    void operator()(char* p) const { std::free(p); }
-};
-
-std::string realPath(const std::string& path) {
-    const std::unique_ptr<char, FreeDeleter> real(::realpath(path.c_str(), nullptr));
-    return real ? std::string(real.get()) : std::string();
-}
-
 // $HOME may name another folder than the password database does; both are homes to guard.
 std::vector<std::string> homeFolders() {
     std::vector<std::string> homes;
@@ -45,16 +38,7 @@ std::vector<std::string> homeFolders() {
 // `inner` is `outer` or lies below it, in folder steps (separator '/' or '\').
 bool isAtOrBelow(std::string_view inner, std::string_view outer, char separator, bool ignoreCase) {
     const auto same = [ignoreCase](std::string_view a, std::string_view b) {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i) {
-            const auto fold = [ignoreCase](char c) {
-                return ignoreCase && c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-            };
-            if (fold(a[i]) != fold(b[i]))
-                return false;
-        }
-        return true;
+        return ignoreCase ? platform::equalsAsciiIgnoringCase(a, b) : a == b;
     };
     while (outer.size() > 1 && outer.back() == separator)
         outer.remove_suffix(1);
@@ -83,7 +67,7 @@ bool isDriveRoot(const platform::DriveMap& drives, const std::string& windowsPat
 // the real tree (two drives may cover the same folder under different letters).
 bool isHomeOrAbove(const platform::DriveMap& drives, const std::string& windowsPath,
                    const std::string& posixPath, const std::string& home) {
-    const std::string realHome = realPath(home);
+    const std::string realHome = platform::canonicalPath(home);
     const std::string posixHome = realHome.empty() ? home : realHome;
     if (isAtOrBelow(posixHome, posixPath, '/', false))
         return true;
@@ -103,8 +87,8 @@ bool isHomeOrAbove(const platform::DriveMap& drives, const std::string& windowsP
 bool isRealFolder(const std::string& posixPath) {
     struct stat st;
     // realpath equal to the path: it exists and no component of it is a link.
-    return realPath(posixPath) == posixPath && ::lstat(posixPath.c_str(), &st) == 0 &&
-           S_ISDIR(st.st_mode);
+    return platform::canonicalPath(posixPath) == posixPath &&
+           ::lstat(posixPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void showSummary(QWidget* owner, const PurgeTally& tally) {

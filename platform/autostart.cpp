@@ -4,6 +4,7 @@
 
 #include "platform/casefold.h"
 #include "platform/errnostatus.h"
+#include "platform/fdio.h"
 #include "platform/unique_handles.h"
 #include "platform/userhome.h"
 
@@ -96,17 +97,8 @@ RegStatus readWhole(const std::string& path, std::string& out) {
     if (fd.get() < 0)
         return errno == ENOENT ? ERROR_FILE_NOT_FOUND : statusOfErrno(errno);
     std::string content;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return ERROR_CANTWRITE;
-        if (got == 0)
-            break;
-        content.append(buffer, static_cast<size_t>(got));
-    }
+    if (readToEnd(fd.get(), content) != 0)
+        return ERROR_CANTWRITE;
     out = std::move(content);
     return ERROR_SUCCESS;
 }
@@ -160,41 +152,16 @@ RegStatus readEntry(const std::string& folder, const std::string& name, RegValue
     return status;
 }
 
-RegStatus writeAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t put = ::write(fd, content.data(), content.size());
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            return statusOfErrno(errno);
-        content.remove_prefix(static_cast<size_t>(put));
-    }
-    return ERROR_SUCCESS;
-}
-
-// Writes the file whole or not at all: a sibling temporary file, flushed, then renamed over.
+// Writes the file whole or not at all. Its temporary name does not end in ".desktop", so a
+// listing never takes it for a value.
 RegStatus replaceFile(const std::string& folder, const std::string& file,
                       std::string_view content) {
-    std::string temp = folder + "/" + file + ".tmp.XXXXXX";
-    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        return statusOfErrno(errno);
-    RegStatus status =
-        ::fchmod(fd.get(), 0644) == 0 ? writeAll(fd.get(), content) : statusOfErrno(errno);
-    if (status == ERROR_SUCCESS && ::fsync(fd.get()) != 0)
-        status = ERROR_CANTWRITE;
-    if (status == ERROR_SUCCESS && ::close(fd.release()) != 0)
-        status = ERROR_CANTWRITE;
-    if (status == ERROR_SUCCESS && ::rename(temp.c_str(), (folder + "/" + file).c_str()) != 0)
-        status = statusOfErrno(errno);
-    if (status != ERROR_SUCCESS) {
-        ::unlink(temp.c_str());
-        return status;
-    }
-    // The rename itself must reach the disk too.
-    if (UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.get() >= 0)
-        ::fsync(dir.get());
-    return ERROR_SUCCESS;
+    const auto failed = writeFileAtomically(folder + "/" + file, content,
+                                            AtomicWrite{.replace = true, .mode = 0644});
+    if (!failed)
+        return ERROR_SUCCESS;
+    return failed->step == AtomicWriteError::Step::Flush ? ERROR_CANTWRITE
+                                                         : statusOfErrno(failed->error);
 }
 
 bool isSwitch(std::string_view word) {

@@ -3,6 +3,7 @@
 #include "platform/casefold.h"
 
 #include <QChar>
+#include <algorithm>
 
 namespace platform {
 
@@ -46,13 +47,13 @@ char32_t nextCodePoint(std::string_view text, size_t& pos) {
 
 char32_t foldCase(char32_t c) {
     if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+        return static_cast<unsigned char>(asciiLower(static_cast<char>(c)));
     if (c >= 0xDC00 && c <= 0xDCFF) // stands for an invalid byte
         return c;
     return QChar::toCaseFolded(c);
 }
 
-static void appendUtf8(std::string& out, char32_t c) {
+void appendUtf8(std::string& out, char32_t c) {
     if (c >= 0xDC80 && c <= 0xDCFF) { // an invalid byte, restored as it was
         out.push_back(static_cast<char>(c - 0xDC00));
     } else if (c < 0x80) {
@@ -86,6 +87,12 @@ std::string foldName(std::string_view name) {
         appendUtf8(out, foldCase(c));
     }
     return out;
+}
+
+bool equalsAsciiIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return asciiLower(x) == asciiLower(y);
+           });
 }
 
 size_t codePointCount(std::string_view text) {

@@ -4,6 +4,7 @@
 // Directory search: one folder's entries whose names match a wildcard, filtered by an
 // attribute mask, one entry at a time.
 
+#include "platform/casefold.h"
 #include "platform/drives.h"
 #include "platform/entryid.h"
 
@@ -61,7 +62,7 @@ public:
 
 private:
     static unsigned char foldAscii(unsigned char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+        return static_cast<unsigned char>(asciiLower(static_cast<char>(c)));
     }
     bool matchesRest(std::string_view name) const;
 

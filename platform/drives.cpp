@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/drives.h"
 
+#include "platform/casefold.h"
+#include "platform/folderpath.h"
 #include "platform/fsutil.h"
 #include "platform/registry.h"
 
@@ -11,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -26,9 +27,6 @@ namespace {
 // program's own key so that resetting the program's settings does not reshuffle the drives.
 constexpr std::string_view kLetterKey = "Software\\Ziruda Platform\\Drives";
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -45,8 +43,7 @@ std::optional<DriveType> typeFromName(std::string_view name) {
         {"ramdisk", DRIVE_RAMDISK},
     }};
     for (const auto& [text, type] : kTypes) {
-        if (std::equal(name.begin(), name.end(), text.begin(), text.end(),
-                       [](char a, char b) { return upper(a) == upper(b); }))
+        if (equalsAsciiIgnoringCase(name, text))
             return type;
     }
     return std::nullopt;
@@ -84,27 +81,18 @@ std::string joinPosix(std::string_view root, const std::vector<std::string_view>
     return out;
 }
 
-std::string canonicalRoot(std::string_view root) {
-    namespace fs = std::filesystem;
-    std::string text(root);
-    if (char* real = ::realpath(text.c_str(), nullptr)) {
-        std::string result(real);
-        std::free(real);
-        return result;
-    }
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(fs::path(text), ec);
-    return joinPosix("/", components(ec ? text : absolute.string(), false));
-}
-
-// A drive as the map makes it, with its root's identity taken now.
-Drive makeDrive(char letter, std::string root, DriveType type) {
-    Drive drive{letter, std::move(root), type, false, {}};
-    if (const auto info = fsutil::statEntry(AT_FDCWD, drive.root.c_str());
-        info && S_ISDIR(info->mode)) {
+// A drive as the map makes it: its root resolved and its identity taken now.
+Drive makeDrive(char letter, std::string_view root, DriveType type) {
+    Drive drive{letter, joinPosix("/", components(root, false)), type, false, {}, false};
+    FolderResolveOptions options;
+    options.openFlags = O_PATH;
+    const ResolvedFolder found = resolveFolder(root, options);
+    if (found) {
+        drive.root = found.posix;
         drive.idKnown = true;
-        drive.id = info->id;
+        drive.id = found.id;
     }
+    drive.refused = found.status == FolderResolveStatus::Refused;
     return drive;
 }
 
@@ -237,7 +225,7 @@ std::map<char, std::string> rememberedLetters(const RegKey& key) {
         std::string text(value.data.begin(), value.data.end());
         while (!text.empty() && text.back() == '\0')
             text.pop_back();
-        letters[upper(value.name[0])] = text;
+        letters[asciiUpper(value.name[0])] = text;
     }
     return letters;
 }
@@ -260,7 +248,7 @@ std::optional<DriveMap> DriveMap::parse(std::string_view value, std::string* err
             fail(error, "неверный элемент \"" + std::string(item) + "\" (нужно БУКВА=/папка)");
             return std::nullopt;
         }
-        const char letter = upper(item[0]);
+        const char letter = asciiUpper(item[0]);
         if (!seen.insert(letter).second) {
             fail(error, std::string("диск ") + letter + ": задан дважды");
             return std::nullopt;
@@ -373,7 +361,7 @@ DriveMap DriveMap::load() {
 }
 
 void DriveMap::add(char letter, std::string_view root, DriveType type) {
-    Drive drive = makeDrive(upper(letter), canonicalRoot(root), type);
+    Drive drive = makeDrive(asciiUpper(letter), root, type);
     const auto it = std::lower_bound(drives_.begin(), drives_.end(), drive.letter,
                                      [](const Drive& d, char l) { return d.letter < l; });
     if (it != drives_.end() && it->letter == drive.letter)
@@ -383,7 +371,7 @@ void DriveMap::add(char letter, std::string_view root, DriveType type) {
 }
 
 const Drive* DriveMap::drive(char letter) const {
-    const char wanted = upper(letter);
+    const char wanted = asciiUpper(letter);
     for (const auto& d : drives_) {
         if (d.letter == wanted)
             return &d;

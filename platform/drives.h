@@ -32,6 +32,9 @@ struct Drive {
     // that folder. Unknown when the root did not exist then.
     bool idKnown = false;
     EntryId id;
+    // The configured root was reached through a link that neither root nor this user owns:
+    // nothing below it is touched in this run, as if it could not be read.
+    bool refused = false;
 };
 
 class DriveMap {
@@ -54,7 +57,9 @@ public:
     // program's key; when the hive cannot be opened they follow the table order.
     static DriveMap fromMountTable(std::string_view mountInfo);
 
-    // Adds or replaces a letter; root is made absolute and canonical when it exists.
+    // Adds or replaces a letter; the root is resolved as every configured folder is (links of
+    // root or this user followed, another user's refusing the drive) and made canonical when
+    // it exists.
     void add(char letter, std::string_view root, DriveType type = DRIVE_FIXED);
 
     const std::vector<Drive>& drives() const { return drives_; } // sorted by letter

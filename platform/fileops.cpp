@@ -102,15 +102,6 @@ bool isMountedOn(int dirFd, const fsutil::EntryInfo& info) {
     return !parent || parent->id.dev != info.id.dev;
 }
 
-std::string windowsFolder(const DriveMap& drives, const char* posix) {
-    char* real = ::realpath(posix, nullptr);
-    if (!real)
-        return {};
-    const std::optional<std::string> windows = drives.toWindows(real);
-    std::free(real);
-    return windows ? *windows : std::string();
-}
-
 } // namespace
 
 DeleteStatus deleteEntryAt(int dirFd, const std::string& name, const EntryId& listed) {
@@ -198,11 +189,11 @@ bool removeDirectory(const DriveMap& drives, std::string_view path) {
 }
 
 std::string currentDirectory(const DriveMap& drives) {
-    char* cwd = ::getcwd(nullptr, 0);
+    const MallocString cwd(::getcwd(nullptr, 0));
     if (!cwd)
         return {};
-    std::string windows = windowsFolder(drives, cwd);
-    std::free(cwd);
+    // getcwd answers the canonical path, with no link in it.
+    const std::string windows = drives.toWindows(cwd.get()).value_or(std::string());
     return codePointCount(windows) > kMaxPathChars ? std::string() : windows;
 }
 

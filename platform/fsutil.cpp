@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/fsutil.h"
 
+#include "platform/fdio.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,15 +59,7 @@ std::string readWhole(int dirFd, const char* path) {
     UniqueFd fd(::openat(dirFd, path, O_RDONLY | O_CLOEXEC));
     if (!fd)
         return text;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
+    readToEnd(fd.get(), text); // what could be read is what there is
     return text;
 }
 
@@ -192,6 +186,8 @@ UniqueFd openAbsoluteNoLinks(const std::string& path, int flags) {
 }
 
 UniqueFd openDriveRoot(const Drive& drive) {
+    if (drive.refused)
+        return UniqueFd();
     UniqueFd root = openAbsoluteNoLinks(drive.root, O_RDONLY);
     if (!root || !drive.idKnown)
         return root;

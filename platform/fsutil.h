@@ -48,6 +48,7 @@ UniqueFd openAbsoluteNoLinks(const std::string& path, int flags);
 
 // Opens a drive's root folder for reading, without following a link in any component of its
 // path, and only while it is still the folder the map found there (when the map knew it).
+// A root the map refused (reached through another user's link) is never opened.
 UniqueFd openDriveRoot(const Drive& drive);
 
 // Opens the folder `relative` below the drive's root, both resolved as openDriveRoot and

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/hivecheck.h"
 
+#include "platform/fdio.h"
 #include "platform/hivesql.h"
 #include "platform/unique_handles.h"
 
@@ -21,10 +22,7 @@ ssize_t readStart(const std::string& file, unsigned char* buffer, size_t size) {
     const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd)
         return -1;
-    ssize_t got;
-    while ((got = ::read(fd.get(), buffer, size)) < 0 && errno == EINTR) {
-    }
-    return got;
+    return readRetrying(fd.get(), buffer, size);
 }
 
 // "file:" URI of a path, for opening with URI parameters.
@@ -104,9 +102,7 @@ bool headerRefused(const std::string& file, std::string& reason) {
     if (!fd)
         return false; // the open below reports why
     unsigned char header[100];
-    ssize_t got;
-    while ((got = ::read(fd.get(), header, sizeof header)) < 0 && errno == EINTR) {
-    }
+    const ssize_t got = readRetrying(fd.get(), header, sizeof header);
     if (got == 0)
         return false; // an empty file is a new hive
     if (got < static_cast<ssize_t>(sizeof header) ||

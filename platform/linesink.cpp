@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linesink.h"
 
-#include <cerrno>
+#include "platform/fdio.h"
+
 #include <string>
 #include <unistd.h>
 
@@ -12,17 +13,8 @@ LineSink standardError() {
     return [](std::string_view line) {
         std::string whole(line);
         whole += '\n';
-        const char* next = whole.data();
-        size_t left = whole.size();
-        while (left > 0) {
-            const ssize_t written = ::write(STDERR_FILENO, next, left);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return; // nowhere left to tell anyone
-            next += written;
-            left -= static_cast<size_t>(written);
-        }
+        // A failure leaves nowhere to tell anyone.
+        writeAll(STDERR_FILENO, whole);
     };
 }
 

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: The Ziruda developers
 // SPDX-License-Identifier: MIT
 #pragma once
-// Handles of the operating system that close themselves: a file descriptor and a directory
-// stream. Each is move-only and closes what it holds when it goes out of scope.
+// Handles of the operating system that close themselves: a file descriptor, a directory
+// stream and a string the C library allocated. Each is move-only and closes what it holds when it
+// goes out of scope.
 
+#include <cstdlib>
 #include <dirent.h>
 #include <memory>
 #include <unistd.h>
@@ -42,6 +44,9 @@ private:
 };
 
 namespace detail {
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
 struct DirStreamCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
@@ -49,5 +54,8 @@ struct DirStreamCloser {
 
 // An open directory stream (opendir, fdopendir); closedir on destruction.
 using DirPtr = std::unique_ptr<DIR, detail::DirStreamCloser>;
+
+// A string the C library allocated (realpath, getcwd); freed on destruction.
+using MallocString = std::unique_ptr<char, detail::FreeDeleter>;
 
 } // namespace platform

@@ -15,7 +15,7 @@ inline char32_t nextFolded(std::string_view text, size_t& pos) {
     const unsigned char byte = static_cast<unsigned char>(text[pos]);
     if (byte < 0x80) {
         ++pos;
-        return (byte >= 'A' && byte <= 'Z') ? byte + ('a' - 'A') : byte;
+        return static_cast<unsigned char>(asciiLower(static_cast<char>(byte)));
     }
     return foldCase(nextCodePoint(text, pos));
 }
@@ -26,10 +26,6 @@ bool isAscii(std::string_view text) {
             return false;
     }
     return true;
-}
-
-char foldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
 // Greedy matching that lets the last "*" take one more code point whenever the rest fails.
@@ -92,13 +88,13 @@ std::optional<bool> matchPlainTail(std::string_view pattern, size_t star, bool o
     // character, which the tail's last one has to match either way.
     if (tailSize > 0) {
         const unsigned char last = static_cast<unsigned char>(name.back());
-        if (last < 0x80 && foldAscii(static_cast<char>(last)) != foldAscii(tail[tailSize - 1]))
+        if (last < 0x80 && asciiLower(static_cast<char>(last)) != asciiLower(tail[tailSize - 1]))
             return false;
     }
     if (!isAscii({nameTail, tailSize}))
         return std::nullopt;
     for (size_t i = 0; i < tailSize; ++i) {
-        if (foldAscii(tail[i]) != foldAscii(nameTail[i]))
+        if (asciiLower(tail[i]) != asciiLower(nameTail[i]))
             return false;
     }
     return onlyStarsBefore || matchGeneral({pattern.data(), star + 1}, {name.data(), headSize});
@@ -135,7 +131,7 @@ Wildcard::Wildcard(std::string_view pattern)
       last_(0) {
     const unsigned char last = pattern_.empty() ? 0 : static_cast<unsigned char>(pattern_.back());
     if (!everything_ && last != 0 && last < 0x80 && last != '*' && last != '?')
-        last_ = foldAscii(last);
+        last_ = asciiLower(last);
 }
 
 bool Wildcard::matchesRest(std::string_view name) const {

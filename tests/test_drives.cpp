@@ -7,6 +7,7 @@
 #include "platform/casefold.h"
 #include "platform/drives.h"
 #include "platform/fileops.h"
+#include "platform/fsutil.h"
 #include "platform/registry.h"
 #include "platform/tempfolder.h"
 #include "tests/support/hermetic.h"
@@ -103,6 +104,38 @@ TEST_F(drives, ExistingRootsAreCanonical) {
     ASSERT_TRUE(map);
     EXPECT_EQ(map->drive('c')->root, driveDir());
     EXPECT_EQ(map->drive('D')->root, tmpDir());
+}
+
+// A root reached through a link is taken only when root or this user owns that link; through
+// anyone else's, the drive stays in the map but is never opened.
+TEST_F(drives, RootsThroughAnotherUsersLinkAreRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "planting another user's link needs root";
+    makeDirs(driveDir() + "/sub");
+    const auto link = [&](const std::string& name, uid_t owner) {
+        fs::create_directory_symlink(driveDir(), root() + "/" + name);
+        ASSERT_EQ(::lchown((root() + "/" + name).c_str(), owner, owner), 0);
+    };
+    link("mine", 0);
+    link("theirs", testsupport::kNobody);
+    const std::vector<std::tuple<const char*, std::string, bool>> rows{
+        {"own link as the root", "/mine", false},
+        {"own link in the middle", "/mine/sub", false},
+        {"another user's link as the root", "/theirs", true},
+        {"another user's link in the middle", "/theirs/sub", true},
+    };
+    for (const auto& [name, path, refused] : rows) {
+        SCOPED_TRACE(name);
+        const auto map = DriveMap::parse("C=" + root() + path);
+        ASSERT_TRUE(map);
+        const Drive& drive = *map->drive('C');
+        EXPECT_EQ(drive.refused, refused);
+        EXPECT_EQ(drive.idKnown, !refused);
+        EXPECT_EQ(static_cast<bool>(fsutil::openDriveRoot(drive)), !refused);
+        if (!refused) {
+            EXPECT_TRUE(drive.root.starts_with(driveDir())) << drive.root;
+        }
+    }
 }
 
 TEST_F(drives, LoadTakesTheEnvironmentAndRefusesAMalformedValue) {
@@ -341,6 +374,22 @@ TEST_F(drives_folderquery, TempPathTakesAnAbsoluteExistingTmpdirElseTmp) {
             env().unset("TMPDIR");
         EXPECT_EQ(tempPath(map), expected) << name;
     }
+}
+
+TEST_F(drives_folderquery, TmpdirThroughAnotherUsersLinkNamesNoTemporaryFolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "planting another user's link needs root";
+    const DriveMap map = coveringMap();
+    makeDirs(root() + "/real/tmp");
+    for (const auto& [name, owner] : {std::pair{"mine", 0u}, {"theirs", testsupport::kNobody}}) {
+        fs::create_directory_symlink(root() + "/real", root() + "/" + name);
+        ASSERT_EQ(::lchown((root() + "/" + name).c_str(), owner, owner), 0);
+    }
+    env().set("TMPDIR", root() + "/mine/tmp");
+    EXPECT_EQ(tempPath(map), "C:\\real\\tmp\\");
+    env().set("TMPDIR", root() + "/theirs/tmp");
+    EXPECT_EQ(tempPath(map), "");
+    EXPECT_FALSE(openTempFolder());
 }
 
 TEST_F(drives_folderquery, TempPathIsEmptyWhenUncoveredOrTooLong) {

@@ -8,6 +8,7 @@
 #include "core/settingsstore.h"
 #include "engine/pass.h"
 #include "engine/purgewalk.h"
+#include "engine/readahead.h"
 #include "engine/treewalk.h"
 #include "platform/drives.h"
 #include "platform/fsutil.h"
@@ -185,7 +186,9 @@ TEST_F(Engine, TreesDeeperThanAnyPathAreSearchedCleanedAndPurged) {
     // "C:\" and 5000 folders of 255 characters and a backslash each, then the name.
     EXPECT_EQ(found.back().size(), 3 + kDepth * 256 + 5);
     EXPECT_EQ(state.DriveTally['C' - 'A'], (scan::DriveTallyRecord{5, kDepth, 20}));
-    EXPECT_LE(mostOpen, static_cast<int>(scan::TreeWalk::OpenLevels) + 32);
+    // The walk's own open levels, the folders read ahead of it, and a few of the test's own.
+    EXPECT_LE(mostOpen,
+              static_cast<int>(scan::TreeWalk::OpenLevels + scan::ReadAhead::MaxFolders) + 32);
 
     events.hits.clear();
     EXPECT_EQ(run(1).failures, 0u);

@@ -13,24 +13,6 @@ void putUnit(std::vector<uint8_t>& out, char32_t unit) {
     out.push_back(static_cast<uint8_t>(unit >> 8));
 }
 
-void putUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 bool isHigh(char32_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
@@ -69,14 +51,14 @@ std::optional<std::string> fromUtf16le(std::span<const uint8_t> data) {
     for (size_t i = 0; i < units; ++i) {
         const char32_t c = unit(i);
         if (isHigh(c) && i + 1 < units && isLow(unit(i + 1))) {
-            putUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+            platform::appendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
             ++i;
         } else if (c >= 0xDC80 && c <= 0xDCFF) {
             out += static_cast<char>(c - 0xDC00);
         } else if (isHigh(c) || isLow(c)) {
-            putUtf8(out, 0xFFFD);
+            platform::appendUtf8(out, 0xFFFD);
         } else {
-            putUtf8(out, c);
+            platform::appendUtf8(out, c);
         }
     }
     return out;

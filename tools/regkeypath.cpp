@@ -2,17 +2,14 @@
 // SPDX-License-Identifier: MIT
 #include "tools/regkeypath.h"
 
-#include <algorithm>
+#include "platform/casefold.h"
 
 namespace regtool {
 
 using platform::RegRoot;
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-           });
+    return platform::equalsAsciiIgnoringCase(a, b);
 }
 
 std::optional<KeyPath> parseKeyPath(std::string_view text) {
@@ -34,6 +31,17 @@ std::optional<KeyPath> parseKeyPath(std::string_view text) {
         return std::nullopt;
     key.path = std::string(rest);
     return key;
+}
+
+bool hasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+std::string visibleLineBreaks(std::string_view text) {
+    std::string out;
+    for (const char c : text)
+        out += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
+    return out;
 }
 
 std::string rootName(RegRoot root) {

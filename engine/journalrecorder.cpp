@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "engine/journalrecorder.h"
 
+#include <algorithm>
+
 namespace scan {
 
 using platform::DeleteStatus;
@@ -38,6 +40,14 @@ JournalOutcome JournalRecorder::outcomeOf(DeleteStatus status, bool declined) {
 void JournalRecorder::record(DeleteStatus status, bool declined, uint64_t size,
                              const std::string& windowsPath) {
     // Names hold no backslash, so the Windows form maps back to the real path one to one.
+    if (!windowsPath.empty() && windowsPath.front() == '/') {
+        // A temporary folder outside every drive is walked under its POSIX path, which then
+        // stands in both fields.
+        std::string real = windowsPath;
+        std::replace(real.begin(), real.end(), '\\', '/');
+        journal_.record(job_, outcomeOf(status, declined), size, real, real);
+        return;
+    }
     const std::optional<std::string> real = drives_.toPosix(windowsPath);
     journal_.record(job_, outcomeOf(status, declined), size, windowsPath,
                     real ? *real : std::string());

@@ -148,6 +148,23 @@ TEST_F(DriveMarks, ABatchRunUnderAnotherMapCleansOnlyWhatWasChecked) {
             << journal;
     }
 }
+
+// A map that confines the cleaner to one folder keeps the purge: the temporary folder and the
+// program both lie outside every drive.
+TEST_F(DriveMarks, APurgeUnderAConfinedMapEmptiesTheTemporaryFolder) {
+    writeFile(tmpDir() + "/job/x.dat");
+    writeFile(tmpDir() + "/y.log");
+    env().set("ZIRUDA_DRIVES", "C=" + folder("a"));
+    const auto run = testsupport::runProcess({ZIRUDA_BINARY, "-T"}, root());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_directory(tmpDir()));
+    EXPECT_TRUE(fs::is_empty(tmpDir()));
+    EXPECT_TRUE(testsupport::exists(folder("a") + "/junk.bak"));
+    const std::string journal = testsupport::readFile(stateDir() + "/ziruda/journal.tsv");
+    const std::string file = tmpDir() + "/job/x.dat";
+    EXPECT_NE(journal.find("\tpurge-batch\tdeleted\t1\t" + file + "\t" + file), std::string::npos)
+        << journal;
+}
 #endif
 
 } // namespace

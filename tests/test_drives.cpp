@@ -392,8 +392,9 @@ TEST_F(drives_folderquery, TmpdirThroughAnotherUsersLinkNamesNoTemporaryFolder) 
     EXPECT_FALSE(openTempFolder());
 }
 
-TEST_F(drives_folderquery, TempPathIsEmptyWhenUncoveredOrTooLong) {
-    EXPECT_EQ(tempPath(DriveMap::load()), ""); // C: is the drive folder, TMPDIR lies beside it
+TEST_F(drives_folderquery, TempPathIsPosixWhenUncoveredAndEmptyWhenTooLong) {
+    // C: is the drive folder, TMPDIR lies beside it: the folder as the user knows it.
+    EXPECT_EQ(tempPath(DriveMap::load()), tmpDir() + "/");
 
     const DriveMap map = coveringMap();
     // "C:\" + … + "\" with the trailing backslash: 254 characters fit, 255 do not.

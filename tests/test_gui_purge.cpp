@@ -297,6 +297,23 @@ TEST_F(purge, QuestionNamesTheFolderAndOnlyYesGoesOn) {
     EXPECT_FALSE(testsupport::exists(tmp("a.tmp")));
 }
 
+// A temporary folder outside every drive is still the temporary folder: the question names it
+// as the user knows it, its POSIX path, and the journal keeps that path.
+TEST_F(purge, ATemporaryFolderOutsideEveryDriveIsPurgedByItsPosixPath) {
+    useDrives("C=" + root() + "/drive");
+    testsupport::writeFile(tmp("sub/a.tmp"), "x");
+    const std::string tempPath = platform::tempPath(services->drives);
+    ASSERT_EQ(tempPath, tmp() + "/");
+    boxes.answers = {true};
+    const Outcome outcome = run();
+    ASSERT_EQ(outcome.boxes.size(), 1u);
+    EXPECT_NE(outcome.boxes[0].text.indexOf(QStringLiteral("[ ") + QString::fromStdString(tmp()) +
+                                            QStringLiteral("/ ]")),
+              -1);
+    EXPECT_TRUE(outcome.summary.has_value());
+    EXPECT_TRUE(leftInTmp().empty());
+}
+
 // The real question box: "&Нет" and Escape both leave everything in place.
 TEST_F(purge, NoButtonOrEscapeOnTheRealQuestionChangesNothing) {
     ui::DesktopMessageBoxes desktop;
@@ -390,10 +407,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // What the query answers when no temporary folder is configured.
         RefusedCase{"TempIsTheCurrentFolder", [](purge_refused& t) { t.chdirTo(t.tmp()); }},
-        RefusedCase{"EmptyTempPath",
+        RefusedCase{"TmpdirIsALink",
                     [](purge_refused& t) {
-                        // No drive covers the temporary folder: the query answers empty.
+                        // A link as the folder's own name: the query answers empty.
+                        fs::create_directory_symlink(t.tmp(), t.root() + "/tmp-link");
+                        t.env().set("TMPDIR", t.root() + "/tmp-link");
+                    }},
+        RefusedCase{"UncoveredTempIsTheCurrentFolder",
+                    [](purge_refused& t) {
                         t.useDrives("C=" + t.root() + "/drive");
+                        t.chdirTo(t.tmp());
+                    }},
+        RefusedCase{"UncoveredTempIsTheHomeFolder",
+                    [](purge_refused& t) {
+                        t.useDrives("C=" + t.root() + "/drive");
+                        t.env().set("HOME", t.tmp());
                     }},
         RefusedCase{"TempIsADriveRoot", [](purge_refused& t) { t.useDrives("C=" + t.tmp()); }},
         RefusedCase{"TempIsTheHomeFolder", [](purge_refused& t) { t.env().set("HOME", t.tmp()); }},

@@ -8,6 +8,7 @@
 #include "engine/journalrecorder.h"
 #include "engine/passstate.h"
 #include "gui/aboutbox.h"
+#include "gui/apptitle.h"
 #include "gui/artwork.h"
 #include "gui/fonts.h"
 #include "gui/guard.h"
@@ -60,6 +61,8 @@ TForm1::TForm1(ui::Services& services, QWidget* parent)
     : QMainWindow(parent), services_(services), batch_(*this, services.parameters) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("SUPER TREBO"));
+    // Minimised, the window is named by the application title, as in the task bar.
+    setWindowIconText(ui::ApplicationTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -321,6 +324,9 @@ void TForm1::restoreDriveMarks() {
 
 void TForm1::FormActivate() {
     activated_ = true;
+    // Closed before its first activation (a signal at start-up): nothing more to do.
+    if (closing_)
+        return;
     const bool batch = batch_.isBatch();
     try {
         restoreDriveMarks();
@@ -432,8 +438,8 @@ void TForm1::startPass(int killMode) {
         recorder = journalRecorder(false);
     pass_ = std::make_unique<scan::RunningPass>(
         scan::PassMode{killMode, BatchMode}, Pass, *this,
-        scan::PassContext{services_.drives, services_.boxes, services_.beeper, std::move(recorder),
-                          passFolderSeam_});
+        scan::PassContext{services_.drives, std::make_unique<scan::StoreSettings>(),
+                          services_.boxes, services_.beeper, std::move(recorder), passFolderSeam_});
     connect(pass_.get(), &scan::RunningPass::passEnded, this, [this](bool stopped) {
         if (!stopped)
             SetIdleState();

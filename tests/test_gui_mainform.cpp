@@ -240,7 +240,9 @@ TEST_F(MainFormTest, ActivationWorkRunsEvenWhenTheWindowIsNeverActivated) {
     QShowEvent shown;
     QApplication::sendEvent(&window, &shown);
     ASSERT_FALSE(window.isActiveWindow());
-    QTRY_COMPARE_WITH_TIMEOUT(driveItems(), (QStringList{"C:", "E:+", "F:", "G:"}), 5000);
+    const QStringList expected{"C:", "E:+", "F:", "G:"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driveItems() == expected; }, 5000))
+        << driveItems().join(u' ').toStdString();
 }
 
 TEST_F(MainFormTest, StoreErrorIsShownAndTheWindowRunsOn) {
@@ -365,8 +367,7 @@ TEST_F(MainFormTest, PurgeAndStopKeysFollowTheirButtons) {
 
     // Idle: Escape has nothing to stop, Ctrl+T asks the purge's question (answered No).
     QTest::keyClick(&window, Qt::Key_Escape);
-    QTest::qWait(300);
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 300));
     QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 5000));
     EXPECT_EQ(boxes.shown[0].kind, ShownBox::Information);
@@ -377,8 +378,7 @@ TEST_F(MainFormTest, PurgeAndStopKeysFollowTheirButtons) {
     boxes.shown.clear();
     window.SetBusyState();
     QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
-    QTest::qWait(300);
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 300));
     window.SetIdleState();
 }
 

@@ -846,7 +846,7 @@ TEST_F(optionform, ASettingsStoreThatCannotBeOpenedClosesTheDialogUnwritten) {
     TOptionForm& dialog = open();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(boxes.messages(), QStringList{"Failed to create key Software\\VORK-Soft\\Ziruda"});
-    QTRY_VERIFY(!dialog.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000));
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(testsupport::readFile(hive), garbage);
 }

@@ -34,14 +34,15 @@ bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
+constexpr std::array<std::pair<std::string_view, DriveType>, 5> kTypes{{
+    {"fixed", DRIVE_FIXED},
+    {"removable", DRIVE_REMOVABLE},
+    {"remote", DRIVE_REMOTE},
+    {"cdrom", DRIVE_CDROM},
+    {"ramdisk", DRIVE_RAMDISK},
+}};
+
 std::optional<DriveType> typeFromName(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, DriveType>, 5> kTypes{{
-        {"fixed", DRIVE_FIXED},
-        {"removable", DRIVE_REMOVABLE},
-        {"remote", DRIVE_REMOTE},
-        {"cdrom", DRIVE_CDROM},
-        {"ramdisk", DRIVE_RAMDISK},
-    }};
     for (const auto& [text, type] : kTypes) {
         if (equalsAsciiIgnoringCase(name, text))
             return type;
@@ -232,7 +233,20 @@ std::map<char, std::string> rememberedLetters(const RegKey& key) {
 
 } // namespace
 
-std::optional<DriveMap> DriveMap::parse(std::string_view value, std::string* error) {
+std::string_view driveTypeName(DriveType type) {
+    for (const auto& [text, known] : kTypes) {
+        if (known == type)
+            return text;
+    }
+    return "unknown";
+}
+
+std::optional<DriveMap> DriveMap::parse(std::string_view value, std::string* error,
+                                        std::vector<std::string>* warnings) {
+    const auto warn = [warnings](std::string text) {
+        if (warnings)
+            warnings->push_back(std::move(text));
+    };
     DriveMap map;
     std::set<char> seen;
     size_t pos = 0;
@@ -255,11 +269,14 @@ std::optional<DriveMap> DriveMap::parse(std::string_view value, std::string* err
         }
         std::string_view root = item.substr(2);
         DriveType type = DRIVE_FIXED;
+        std::string_view unknownType;
         // A colon may belong to a folder name; it splits off a type only when one follows.
         if (const size_t colon = root.rfind(':'); colon != std::string_view::npos) {
             if (const auto named = typeFromName(root.substr(colon + 1))) {
                 type = *named;
                 root = root.substr(0, colon);
+            } else {
+                unknownType = root.substr(colon + 1);
             }
         }
         if (root.empty() || root.front() != '/') {
@@ -267,6 +284,17 @@ std::optional<DriveMap> DriveMap::parse(std::string_view value, std::string* err
             return std::nullopt;
         }
         map.add(letter, root, type);
+        const Drive& added = *map.drive(letter);
+        const std::string drive = std::string(1, letter) + ": ";
+        if (added.refused)
+            warn(drive + std::string(root) +
+                 " — путь идёт через ссылку другого пользователя; диск не очищается");
+        else if (!added.idKnown && !unknownType.empty())
+            warn(drive + "неизвестный тип \"" + std::string(unknownType) +
+                 "\" (fixed, removable, remote, cdrom, ramdisk), и папки " + std::string(root) +
+                 " нет");
+        else if (!added.idKnown)
+            warn(drive + "папки " + std::string(root) + " нет");
     }
     if (map.drives_.empty()) {
         fail(error, "не задан ни один диск");
@@ -346,10 +374,16 @@ DriveMap DriveMap::fromMountTable(std::string_view mountInfo) {
     return map;
 }
 
-DriveMap DriveMap::load() {
+DriveMap DriveMap::load(bool report) {
     if (const char* value = std::getenv("ZIRUDA_DRIVES")) {
         std::string error;
-        if (auto map = parse(value, &error))
+        std::vector<std::string> warnings;
+        auto map = parse(value, &error, &warnings);
+        if (!report)
+            return map.value_or(DriveMap());
+        for (const std::string& warning : warnings)
+            std::fprintf(stderr, "ZIRUDA_DRIVES: %s\n", warning.c_str());
+        if (map)
             return std::move(*map);
         std::fprintf(stderr, "ZIRUDA_DRIVES: %s; диски не подключены\n", error.c_str());
         return DriveMap();

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/information.h"
 
+#include "core/drivemarks.h"
 #include "platform/journal.h"
 
 #include <cstdio>
@@ -17,7 +18,7 @@ std::string helpText() {
     journal = journal.empty() ? "(no home folder is known: the journal is off)"
                               : journal + "/journal.tsv";
     return R"(Usage: ziruda [SWITCH]...
-       ziruda --help | --version
+       ziruda --help | --version | --drives
 
 Super Trebo 2000, a junk-file cleaner. Without switches it opens its window.
 
@@ -30,6 +31,8 @@ so "/e" and "-Erase" are "-E"; with both -E and -T the two jobs run in the order
              summary, then the program ends
   --help     print this text and exit
   --version  print the version and exit
+  --drives   print the drive map in effect, one line a letter (letter, folder, type,
+             checked or not, and why a checked letter would be skipped), and exit
 
 Exit status of a batch run (-E, -T):
   0  the job ran and nothing failed
@@ -60,12 +63,26 @@ becomes journal.1.tsv and a new one is started.
 )";
 }
 
+std::string drivesText() {
+    const platform::DriveMap drives = platform::DriveMap::load();
+    try {
+        settings::Settings store;
+        const std::vector<marks::DriveMark> stored = marks::readDriveMarks(store, drives, false);
+        return marks::driveListing(drives, &stored);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "ziruda: %s\n", error.what());
+        return marks::driveListing(drives, nullptr);
+    }
+}
+
 std::optional<std::string> informationText(const QStringList& parameters) {
     for (const QString& parameter : parameters) {
         if (parameter == QLatin1String("--help"))
             return helpText();
         if (parameter == QLatin1String("--version"))
             return versionText();
+        if (parameter == QLatin1String("--drives"))
+            return drivesText();
     }
     return std::nullopt;
 }

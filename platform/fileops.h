@@ -90,5 +90,7 @@ bool removeDirectory(const DriveMap& drives, std::string_view path);
 // GetCurrentDirectory: the process's current folder in Windows form, no trailing backslash
 // except at a drive root ("C:\"). Empty when uncovered or longer than 254 characters.
 std::string currentDirectory(const DriveMap& drives);
+// The same as a POSIX path, for a folder no drive covers; empty when unknown.
+std::string currentPosixDirectory();
 
 } // namespace platform

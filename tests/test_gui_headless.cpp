@@ -222,14 +222,15 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
          {"ziruda: -?: no help window without a display; \"ziruda --help\" prints the usage"},
          false,
          0},
+        // Still the temporary folder, known by its POSIX path.
         {"-T with the temporary folder outside every drive",
          {"-T"},
          None,
          false,
          false,
-         {securityLine},
+         {},
          false,
-         2},
+         0},
         {"-E on a display that refuses",
          {"-E"},
          Refused,
@@ -243,9 +244,10 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
          OffscreenByUser,
          false,
          false,
-         {securityLine},
+         {},
          true,
-         2},
+         0},
+        {"-T with a link as TMPDIR", {"-T"}, None, false, false, {securityLine}, false, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -257,6 +259,11 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
             environment.insert("DISPLAY", QString::fromStdString(deadDisplay()));
         if (row.display == OffscreenByUser)
             environment.insert("QT_QPA_PLATFORM", "offscreen");
+        if (std::string_view(row.name).ends_with("a link as TMPDIR")) {
+            std::filesystem::remove(root() + "/tmp-link");
+            std::filesystem::create_directory_symlink(tmpDir(), root() + "/tmp-link");
+            environment.insert("TMPDIR", QString::fromStdString(root() + "/tmp-link"));
+        }
 
         const Finished run = runProgram(row.arguments, environment);
         ASSERT_TRUE(run.ended) << "the program waited for an answer nobody can give";
@@ -264,7 +271,8 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
         EXPECT_EQ(run.code, row.code) << run.err;
         EXPECT_EQ(junkGone(), row.cleans);
         EXPECT_TRUE(testsupport::exists(keeper()));
-        EXPECT_TRUE(testsupport::exists(tempFile()));
+        const bool purged = row.arguments.contains(QStringLiteral("-T")) && row.code == 0;
+        EXPECT_EQ(testsupport::exists(tempFile()), !purged);
 
         std::vector<std::string> errorLines = lines(run.err);
         if (row.anyMoreErrorLines) {

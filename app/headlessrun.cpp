@@ -8,6 +8,7 @@
 #include "core/settingsstore.h"
 #include "engine/journalrecorder.h"
 #include "engine/pass.h"
+#include "engine/settingsreader.h"
 #include "gui/passwindow.h"
 #include "gui/reportlog.h"
 
@@ -63,8 +64,15 @@ void HeadlessRun::run() {
         // ends.
         settings::Settings store;
         settings::writeFirstRunDefaults(store);
-        for (const QString& drive : settings::listedDrives(services_.drives)) {
-            if (settings::isDriveMarked(store, drive))
+        // Only the drives the window would list; a mark made for another folder than its
+        // letter names now is not honoured.
+        const QStringList listed = settings::listedDrives(services_.drives);
+        for (const marks::DriveMark& mark : marks::readDriveMarks(store, services_.drives)) {
+            const QString drive = QString(QLatin1Char(mark.letter)) + QLatin1Char(':');
+            if (!listed.contains(drive))
+                continue;
+            marks_.push_back(mark);
+            if (mark.state == marks::MarkState::Honoured)
                 checked_ += drive.front();
         }
     } catch (const std::exception& error) {
@@ -87,6 +95,13 @@ int HeadlessRun::exitStatus(int signal) const {
     return exitStatusAfter(batch_.exitStatus(), batch_.cutShort() || stoppedAPass_, signal);
 }
 
+int HeadlessRun::skippedDrives() {
+    return marks::reportSkipped(
+        marks_,
+        [this](const std::string& text) { services_.boxes.message(QString::fromStdString(text)); },
+        services_.journal);
+}
+
 scan::RunningPass* HeadlessRun::startCleaningPass() {
     std::unique_ptr<scan::DeletionRecorder> recorder;
     if (services_.journal)
@@ -97,7 +112,12 @@ scan::RunningPass* HeadlessRun::startCleaningPass() {
     scan::PassView& view = *this;
     pass_ = std::make_unique<scan::RunningPass>(
         scan::PassMode{1, true}, state_, view,
-        scan::PassContext{services_.drives, *hinting_, services_.beeper, std::move(recorder), {}});
+        scan::PassContext{services_.drives,
+                          std::make_unique<scan::StoreSettings>(),
+                          *hinting_,
+                          services_.beeper,
+                          std::move(recorder),
+                          {}});
     return pass_.get();
 }
 

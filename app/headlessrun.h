@@ -5,6 +5,7 @@
 // built or drawn that no one could see. The drives and their marks are read as the window
 // reads them, and the jobs run as they run from the window in batch mode.
 
+#include "core/drivemarks.h"
 #include "engine/passstate.h"
 #include "gui/batchrun.h"
 #include "gui/passview.h"
@@ -12,6 +13,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QStatusBar;
 class QTableView;
@@ -44,6 +46,7 @@ private:
     // BatchHost
     void showHelpWindow() override {}
     void enterBatchMode(bool) override {}
+    int skippedDrives() override;
     scan::RunningPass* startCleaningPass() override;
     void releasePass() override;
     purge::PurgeOutcome purgeTempFolder() override;
@@ -60,6 +63,8 @@ private:
 
     ui::Services& services_;
     BatchRun batch_;
+    // The marks of the listed drives, read once.
+    std::vector<marks::DriveMark> marks_;
     QString checked_;
     scan::PassState state_;
     // The boxes the pass speaks through; they outlive it.

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     application.setMessageBoxes(&boxes);
     ui::Services services{boxes, beeper, shell, platform::DriveMap::load(), parameters, &journal};
     app::TForm1 form(services);
+    boxes.setOwner(&form);
     // A logout ends a logon run with SIGTERM, a service manager too, a terminal with SIGINT.
     const app::SignalCloser closer([&form] {
         app::endWindowedRun(form);

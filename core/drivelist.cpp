@@ -17,8 +17,4 @@ QStringList listedDrives(const platform::DriveMap& drives) {
     return listed;
 }
 
-bool isDriveMarked(const Settings& store, const QString& drive) {
-    return store.readBool("", drive.toStdString(), false);
-}
-
 } // namespace settings

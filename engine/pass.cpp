@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "engine/pass.h"
 
-#include "core/settingsstore.h"
 #include "engine/walker.h"
 
 namespace scan {
@@ -70,10 +69,10 @@ QStringList stopBanner() {
 }
 
 PassEngine::PassEngine(PassMode mode, PassState& state, const platform::DriveMap& drives,
-                       PassEvents& events, PassControl& control, DeletionRecorder* recorder,
-                       std::function<void()> beforeFolderRead)
-    : mode_(mode), state_(state), drives_(drives), events_(events), control_(control),
-      recorder_(recorder), beforeFolderRead_(std::move(beforeFolderRead)) {}
+                       SettingsReader& settings, PassEvents& events, PassControl& control,
+                       DeletionRecorder* recorder, std::function<void()> beforeFolderRead)
+    : mode_(mode), state_(state), drives_(drives), settings_(settings), events_(events),
+      control_(control), recorder_(recorder), beforeFolderRead_(std::move(beforeFolderRead)) {}
 
 PassResult PassEngine::RunPass() {
     try {
@@ -101,10 +100,13 @@ void showEvenIfStopped(PassEvents& events, const QString& message) {
 PassResult PassEngine::run() {
     PassState& state = state_;
 
-    settings::Settings store;
-    state.ConfirmKill = store.readBool("", "ConfirmEach", false);
+    // The store stays open from the first read to the end of the pass, closed before the
+    // messages that end it early.
+    SettingsReader& store = settings_;
+    const SettingsReadScope reading(store);
+    state.ConfirmKill = store.readBool("ConfirmEach", false);
     std::vector<settings::MaskEntry> masks;
-    const int count = settings::readMaskList(store, masks);
+    const int count = store.readMaskList(masks);
     state.MaskArray.assign(count + 1, std::string());
     if (count == 0) {
         showEvenIfStopped(events_, NoMasksMessage);
@@ -122,7 +124,7 @@ PassResult PassEngine::run() {
     }
 
     state.FoundCount = 0;
-    state.FollowReport = mode_.BatchMode ? false : store.readBool("", "SReport", true);
+    state.FollowReport = mode_.BatchMode ? false : store.readBool("SReport", true);
     // A batch pass has no report to follow.
     if (!mode_.BatchMode)
         events_.reportFollowing(state.FollowReport);

@@ -5,7 +5,6 @@
 // substitutions that must never lead a deletion (or a change of mode) outside the tree asked
 // for: every victim tree is compared byte for byte and mode for mode afterwards.
 
-#include "core/settingsstore.h"
 #include "engine/pass.h"
 #include "engine/purgewalk.h"
 #include "engine/readahead.h"
@@ -13,6 +12,7 @@
 #include "platform/drives.h"
 #include "platform/fsutil.h"
 #include "tests/support/hermetic.h"
+#include "tests/support/settingsfake.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,6 +22,7 @@
 #include <sched.h>
 #include <set>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,14 +92,8 @@ protected:
         HermeticTest::TearDown();
     }
 
-    static void setMasks(const std::vector<settings::MaskEntry>& masks) {
-        settings::Settings store;
-        settings::writeMaskList(store, masks);
-    }
-    static void confirmEach(bool on) {
-        settings::Settings store;
-        store.writeBool("", "ConfirmEach", on);
-    }
+    void setMasks(const std::vector<settings::MaskEntry>& masks) { settings.masks = masks; }
+    void confirmEach(bool on) { settings.switches["ConfirmEach"] = on; }
     std::string drive(const std::string& relative = "") const {
         return driveDir() + (relative.empty() ? "" : "/" + relative);
     }
@@ -107,8 +102,11 @@ protected:
     }
     platform::DriveMap map() const { return *platform::DriveMap::parse("C=" + driveDir()); }
 
-    scan::PassResult run(int killMode, const platform::DriveMap& drives) {
-        scan::PassEngine engine(scan::PassMode{killMode, false}, state, drives, events, control);
+    scan::PassResult run(int killMode, const platform::DriveMap& drives,
+                         unsigned readers = scan::TreeWalk::DefaultReaders) {
+        scan::PassEngine engine(scan::PassMode{killMode, false, readers}, state, drives, settings,
+                                events,
+                                control);
         return engine.RunPass();
     }
     scan::PassResult run(int killMode) { return run(killMode, map()); }
@@ -128,6 +126,7 @@ protected:
     }
 
     scan::PassState state;
+    testsupport::FixedSettings settings;
     RecordingEvents events;
     HookedControl control;
 };
@@ -190,9 +189,19 @@ TEST_F(Engine, TreesDeeperThanAnyPathAreSearchedCleanedAndPurged) {
     EXPECT_LE(mostOpen,
               static_cast<int>(scan::TreeWalk::OpenLevels + scan::ReadAhead::MaxFolders) + 32);
 
-    events.hits.clear();
-    EXPECT_EQ(run(1).failures, 0u);
-    EXPECT_EQ(hitsWith(FileOutcome::Deleted).size(), junk.size());
+    // Cleaned with read-ahead under a limit of 256 descriptors, in a child of its own.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit limit = {256, 256};
+        events.hits.clear();
+        const bool cleaned = ::setrlimit(RLIMIT_NOFILE, &limit) == 0 && run(1).failures == 0 &&
+                             hitsWith(FileOutcome::Deleted).size() == junk.size();
+        ::_exit(cleaned ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     UniqueFd top(::open(drive().c_str(), O_RDONLY | O_DIRECTORY));
     EXPECT_EQ(countEntries(top.get()), kDepth); // the folders, and no junk
 
@@ -203,6 +212,103 @@ TEST_F(Engine, TreesDeeperThanAnyPathAreSearchedCleanedAndPurged) {
     EXPECT_EQ(tally.filesDeleted, 1u);
     EXPECT_EQ(tally.foldersNotRemoved + tally.filesNotDeleted, 0u);
     EXPECT_TRUE(fs::is_empty(drive()));
+}
+
+// Enough folders for the readers to run ahead of the walk, with links of every kind, a FIFO
+// and names that are hard to carry: what a pass reports over it must not depend on them.
+void buildMixedTree(const std::string& base, const std::string& outside) {
+    for (int a = 0; a < 10; ++a) {
+        for (int b = 0; b < 10; ++b) {
+            const std::string folder = base + "/f" + std::to_string(a) + "/g" + std::to_string(b);
+            testsupport::writeFile(folder + "/x.bak", std::string(a * 10 + b, 'j'));
+            testsupport::writeFile(folder + "/keep.txt");
+            if (b % 3 == 0)
+                testsupport::writeFile(folder + "/deep/er/y.TMP", "junk");
+        }
+    }
+    for (const std::string& name :
+         std::vector<std::string>{"пробел и.bak", "new\nline.bak", "*star?.bak", "-dash.bak",
+                                  ".hidden.bak", std::string(250, 'n') + ".bak", "a b/c d.bak",
+                                  "tab\tname/z.bak", "ветка/ещё.bak", "x.bak/inside.bak"})
+        testsupport::writeFile(base + "/" + name, "junk");
+    testsupport::makeDirs(base + "/f3/mnt");
+    fs::create_directory_symlink(outside, base + "/f1/linked");
+    fs::create_symlink(outside + "/a.bak", base + "/f2/link.bak");
+    fs::create_symlink("nowhere", base + "/f2/dangling.bak");
+    fs::create_directory_symlink("..", base + "/f4/up");
+    ASSERT_EQ(::mkfifo((base + "/f5/pipe.bak").c_str(), 0644), 0);
+}
+
+struct Observed {
+    std::vector<std::pair<FileOutcome, std::string>> hits;
+    std::vector<std::string> folders;
+    QStringList totals;
+    scan::DriveTallyRecord tally;
+    bool operator==(const Observed&) const = default;
+};
+
+TEST_F(Engine, ReadAheadChangesNothingThePassReports) {
+    setMasks({{"*.bak", true}, {"*.tmp", true}});
+    testsupport::writeFile(victim("a.bak"), "victim");
+    const std::string copy = root() + "/copy";
+    buildMixedTree(drive(), victim());
+    buildMixedTree(copy, victim());
+    const auto before = testsupport::describeTree(victim());
+    const auto observe = [&](int killMode, const std::string& folder, unsigned readers) {
+        events = RecordingEvents();
+        run(killMode, *platform::DriveMap::parse("C=" + folder), readers);
+        return Observed{events.hits, events.folders, events.totals, state.DriveTally['C' - 'A']};
+    };
+    // A search twice over one tree, then a cleaning of each of two copies made alike.
+    const auto compare = [&] {
+        std::vector<std::string> differ;
+        const Observed search = observe(0, drive(), 0);
+        if (observe(0, drive(), 8) != search)
+            differ.push_back("search");
+        const Observed clean = observe(1, drive(), 0);
+        if (observe(1, copy, 8) != clean)
+            differ.push_back("cleaning");
+        return std::make_pair(differ, std::make_pair(search, clean));
+    };
+
+    // With a file system mounted in the tree, where a mount namespace of a child can be had.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(77);
+        for (const std::string& base : {drive(), copy}) {
+            if (::mount("ziruda-test", (base + "/f3/mnt").c_str(), "tmpfs", 0, nullptr) != 0)
+                ::_exit(77);
+            testsupport::writeFile(base + "/f3/mnt/other.bak", "another file system's");
+        }
+        const auto [differ, seen] = compare();
+        bool mountEntered = false;
+        for (const auto& [outcome, path] : seen.first.hits)
+            mountEntered = mountEntered || path.find("mnt") != std::string::npos;
+        ::_exit(!differ.empty() ? 1 : mountEntered ? 2 : seen.second.hits.empty() ? 3 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_LOG_(INFO) << "no mount namespace here: compared without a mount";
+    else
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // And here, where each difference can be told.
+    for (const std::string& base : {drive(), copy}) {
+        fs::remove_all(base);
+        buildMixedTree(base, victim());
+    }
+    const auto [differ, seen] = compare();
+    EXPECT_TRUE(differ.empty()) << ::testing::PrintToString(differ);
+    const Observed& search = seen.first;
+    EXPECT_EQ(search.folders.size(), search.tally.Folders);
+    EXPECT_GT(search.folders.size(), 150u);
+    EXPECT_EQ(search.tally.Files, 100u + 40u + 10u + 3u); // the FIFO and both links are files
+    EXPECT_EQ(testsupport::describeTree(victim()), before);
 }
 
 TEST_F(Engine, ADriveRootThatIsNoLongerTheMappedFolderIsRefused) {
@@ -416,6 +522,29 @@ TEST_F(Engine, HardLinkedAndBindMountedReadOnlyFilesKeepTheirMode) {
     EXPECT_EQ(testsupport::describeTree(victim()), before);
 }
 
+// A file deleted without a question is looked at through a descriptor of its own; one asked
+// about is looked at again by name. Either way the same files stay.
+TEST_F(Engine, FilesInUseOrAnothersStayWithAndWithoutTheQuestion) {
+    for (const bool ask : {false, true}) {
+        SCOPED_TRACE(ask ? "asked" : "not asked");
+        confirmEach(ask);
+        for (const char* name : {"free.bak", "held.bak", "theirs.bak", "ro.bak"})
+            testsupport::writeFile(drive(name), "junk");
+        ASSERT_EQ(::chown(drive("theirs.bak").c_str(), 65534, 65534), 0);
+        ::chmod(drive("ro.bak").c_str(), 0444);
+        testsupport::HeldOpenFile holder(drive("held.bak"));
+        ASSERT_TRUE(holder.held());
+        events.hits.clear();
+        EXPECT_EQ(run(1).failures, 2u);
+        const auto failed = hitsWith(FileOutcome::Failed);
+        EXPECT_EQ(std::set<std::string>(failed.begin(), failed.end()),
+                  (std::set<std::string>{"C:\\held.bak", "C:\\theirs.bak"}));
+        EXPECT_EQ(hitsWith(FileOutcome::Deleted).size(), 2u);
+        EXPECT_TRUE(testsupport::exists(drive("held.bak")));
+        EXPECT_TRUE(testsupport::exists(drive("theirs.bak")));
+    }
+}
+
 TEST_F(Engine, NothingToDoEndsThePassWithItsMessage) {
     setMasks({});
     EXPECT_EQ(run(1).end, scan::PassResult::End::NotRun);
@@ -438,6 +567,63 @@ TEST_F(Engine, AStopAtACheckpointEndsThePassBeforeTheNextDeletion) {
     // Drive, root folder, first file, then the stop before that file's deletion.
     EXPECT_TRUE(hitsWith(FileOutcome::Deleted).empty());
     EXPECT_TRUE(events.totals.isEmpty());
+}
+
+// The settings are read in one order, on the pass's own thread, and let go however the pass
+// ends; a store that fails ends the pass without a word.
+TEST_F(Engine, SettingsAreReadInOrderAndLetGo) {
+    testsupport::writeFile(drive("a.bak"));
+    struct Row {
+        const char* name;
+        bool batch;
+        std::vector<settings::MaskEntry> masks;
+        const char* failingRead; // nullptr: none fails
+        scan::PassResult::End end;
+        std::vector<std::string> log;
+    };
+    const std::vector<Row> rows = {
+        {"interactive",
+         false,
+         {{"*.bak", true}},
+         nullptr,
+         scan::PassResult::End::Completed,
+         {"ConfirmEach", "ToKill", "SReport", "close", "close"}},
+        {"batch",
+         true,
+         {{"*.bak", true}},
+         nullptr,
+         scan::PassResult::End::Completed,
+         {"ConfirmEach", "ToKill", "close", "close"}},
+        {"no masks",
+         false,
+         {},
+         nullptr,
+         scan::PassResult::End::NotRun,
+         {"ConfirmEach", "ToKill", "close", "close"}},
+        {"the store fails",
+         false,
+         {{"*.bak", true}},
+         "ToKill",
+         scan::PassResult::End::NotRun,
+         {"ConfirmEach", "ToKill", "close"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings.log.clear();
+        settings.masks = row.masks;
+        settings.beforeRead = [&row](std::string_view what) {
+            if (row.failingRead && what == row.failingRead)
+                throw settings::SettingsError("Invalid data type for 'ToKill'");
+        };
+        events.messages.clear();
+        scan::PassEngine engine(scan::PassMode{0, row.batch}, state, map(), settings, events,
+                                control);
+        EXPECT_EQ(engine.RunPass().end, row.end);
+        EXPECT_EQ(settings.log, row.log);
+        if (row.failingRead) {
+            EXPECT_TRUE(events.messages.isEmpty());
+        }
+    }
 }
 
 } // namespace

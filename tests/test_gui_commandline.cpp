@@ -16,8 +16,8 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <csignal>
 #include <functional>
@@ -30,11 +30,7 @@ namespace {
 
 // Waits, servicing events, until `done` holds or the time is up; tells whether it held.
 bool waitUntil(const std::function<bool()>& done, int milliseconds = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    return QTest::qWaitFor(done, milliseconds);
 }
 
 // Answers every modal window that comes up as its "OK" would, after noting its class and
@@ -84,7 +80,7 @@ protected:
     }
     void TearDown() override {
         if (form)
-            waitUntil([this] { return form->runningPass() == nullptr; });
+            EXPECT_TRUE(waitUntil([this] { return form->runningPass() == nullptr; }));
         form.reset();
         QGuiApplication::setQuitOnLastWindowClosed(true);
         app::ZirudaApplication::instance()->setMessageBoxes(nullptr);
@@ -136,8 +132,7 @@ protected:
     }
     // Nothing asks the window to close while the queued requests would have arrived.
     bool staysOpen() {
-        waitUntil([] { return false; }, 100);
-        return closes->closes == 0;
+        return !waitUntil([this] { return closes->closes > 0; }, 100);
     }
 
     testsupport::ScriptedBoxes boxes;

@@ -278,12 +278,16 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
     }
 }
 
+// The journal's outcome lines, without the "deleting" line written before each deletion.
 std::vector<std::string> journalLines(const std::string& folder) {
     std::vector<std::string> out;
     const std::string text = testsupport::readFile(folder + "/ziruda/journal.tsv");
     size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        out.push_back(text.substr(start, end - start));
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = text.substr(start, end - start);
+        if (line.find("\tdeleting\t") == std::string::npos)
+            out.push_back(line);
+    }
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "core/settingsstore.h"
 #include "engine/journalrecorder.h"
 #include "engine/pass.h"
+#include "engine/settingsreader.h"
 #include "platform/drives.h"
 #include "platform/journal.h"
 #include "tests/support/hermetic.h"
@@ -85,7 +86,9 @@ protected:
         QuietEvents events;
         ReportingControl control(begun);
         scan::PassState state;
-        scan::PassEngine engine(scan::PassMode{1, true}, state, drives, events, control, &recorder);
+        scan::StoreSettings settings;
+        scan::PassEngine engine(scan::PassMode{1, true}, state, drives, settings, events, control,
+                                &recorder);
         engine.RunPass();
     }
 

@@ -23,7 +23,8 @@ std::string helpText() {
 Super Trebo 2000, a junk-file cleaner. Without switches it opens its window.
 
 Switches ("/" works as "-", case does not matter, only the second character counts,
-so "/e" and "-Erase" are "-E"; with both -E and -T the two jobs run in the order given):
+so "/e" and "-Erase" are "-E"; with both -E and -T the two jobs run in the order given;
+a path such as /etc/hosts or /tmp is no switch and is passed over):
   -?         show the help window, then go on as usual
   -E         batch cleaning: a cleaning pass over the checked drives with the stored
              masks, minimised and without a report, then the program ends
@@ -39,7 +40,9 @@ Exit status of a batch run (-E, -T):
   1  the job ran, but some file or folder could not be deleted or removed
   2  the job could not run at all: no masks, no drive checked, the purge's safety
      check or guards refused, or the settings could not be read
-An interactive run ends with 0.
+  143, 130  SIGTERM or SIGINT ended the run before its work was done
+An interactive run ends with 0. Without a display, a run that needs a window says so
+and ends with 2.
 
 Without a display (neither DISPLAY nor WAYLAND_DISPLAY set, or the display refuses) a
 batch run goes on without windows: each message becomes one line on standard error,

@@ -540,6 +540,54 @@ TEST_F(headless, SigtermClosesEveryKindOfBox) {
     }
 }
 
+// A headless run leaves the temporary folder as it was, though XDG_RUNTIME_DIR is unset (cron,
+// su), and prints only its own lines, each error once.
+TEST_F(headless, AHeadlessRunLeavesNothingBehindAndSaysEachThingOnce) {
+    const std::string hint = "ziruda: to check drive C:, tick it in the window (ziruda with a "
+                             "display), or run: ziruda-reg add "
+                             "'HKCU\\Software\\VORK-Soft\\Ziruda' /v C: /d 1 /f";
+    const std::string homeFile = root() + "/home-is-a-file";
+    testsupport::writeFile(homeFile);
+    struct Row {
+        const char* name;
+        bool checked;
+        bool unusableHome;
+        int code;
+        std::vector<std::string> errorLines; // exactly these, in this order
+    };
+    const std::vector<Row> rows = {
+        {"a cleaning pass", true, false, 0, {}},
+        {"nothing checked", false, false, 2, {"ziruda: И что же я должен проверять?", hint}},
+        {"an unusable home",
+         true,
+         true,
+         2,
+         {"ziruda: the settings hive " + homeFile +
+              "/.config/ziruda/registry.db cannot be used (its folder cannot be made: Not a "
+              "directory)",
+          "ziruda: Failed to create key Software\\VORK-Soft\\Ziruda"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        makeFiles();
+        setValue("C:", row.checked);
+        QProcessEnvironment environment = noDisplay();
+        environment.remove("XDG_RUNTIME_DIR");
+        if (row.unusableHome) {
+            environment.insert("HOME", QString::fromStdString(homeFile));
+            environment.remove("XDG_CONFIG_HOME");
+        }
+        const auto before = testsupport::describeTree(tmpDir());
+        const Finished run = runProgram({"-E"}, environment);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.code, row.code) << run.err;
+        EXPECT_EQ(lines(run.err), row.errorLines) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(testsupport::describeTree(tmpDir()), before) << "the temporary folder changed";
+        EXPECT_EQ(junkGone(), row.code == 0);
+    }
+}
+
 // Without a display, a run that needs a window says so in one line and ends with status 2; it
 // never aborts.
 TEST_F(headless, ARunThatNeedsAWindowEndsWithOneLineWithoutADisplay) {

@@ -3,6 +3,7 @@
 #include "app/information.h"
 
 #include "platform/journal.h"
+#include "ziruda/version.h"
 
 #include <cstdio>
 

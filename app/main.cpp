@@ -5,10 +5,14 @@
 
 #include "app/application.h"
 #include "app/information.h"
+#include "app/runtimefolder.h"
 #include "app/signalcloser.h"
+#include "core/switches.h"
 #include "gui/desktopservices.h"
 #include "gui/mainform.h"
 #include "gui/stderrboxes.h"
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
     // The switches are read from the raw command line, before the toolkit takes its own options.
@@ -17,26 +21,45 @@ int main(int argc, char** argv) {
         parameters << QString::fromLocal8Bit(argv[i]);
     if (const std::optional<std::string> text = app::informationText(parameters))
         return app::printInformation(*text);
+    const platform::LineSink notes = platform::standardError();
+    app::notePathParameters(parameters, notes);
 
     const app::PlatformChoice choice = app::choosePlatform(parameters);
+    if (choice.noDisplay) {
+        notes(app::NoDisplayLine);
+        return 2;
+    }
+    app::PrivateRuntimeFolder runtime;
     app::ZirudaApplication application(argc, argv, choice);
+    runtime.remove();
+    if (app::lacksDisplay(choice, application.platformName())) {
+        notes(app::NoDisplayLine);
+        return 2;
+    }
     ui::DesktopMessageBoxes desktopBoxes;
     ui::StderrMessageBoxes stderrBoxes;
     ui::MessageBoxes& boxes = application.runsHeadless()
                                   ? static_cast<ui::MessageBoxes&>(stderrBoxes)
                                   : static_cast<ui::MessageBoxes&>(desktopBoxes);
     if (application.runsHeadless())
-        parameters = app::prepareHeadlessRun(parameters, choice, platform::standardError());
+        parameters = app::prepareHeadlessRun(parameters, choice, notes);
     ui::DesktopBeeper beeper;
     ui::DesktopShellOpener shell;
     application.setMessageBoxes(&boxes);
     platform::Journal journal;
     ui::Services services{boxes, beeper, shell, platform::DriveMap::load(), parameters, &journal};
     app::TForm1 form(services);
-    // A logout ends a logon batch run with SIGTERM: the window closes as on Exit.
-    const app::SignalCloser closer(form);
+    desktopBoxes.setOwner(&form);
+    // A logout ends a logon run with SIGTERM, a service manager too, a terminal with SIGINT.
+    const app::SignalCloser closer([&form] {
+        app::endWindowedRun(form);
+        // Every event loop ends, the nested ones too, and one started later returns at once.
+        QCoreApplication::exit(0);
+    });
     form.show();
     form.activateWindow();
-    const int status = application.exec();
-    return status != 0 ? status : form.batchExitStatus();
+    application.exec();
+    const app::BatchRun& batch = form.batchRun();
+    return app::exitStatusAfter(batch.exitStatus(), batch.cutShort() || form.closeStoppedAPass(),
+                                closer.signalNumber());
 }

@@ -35,12 +35,19 @@ JournalOutcome JournalRecorder::outcomeOf(DeleteStatus status, bool declined) {
     }
 }
 
-void JournalRecorder::record(DeleteStatus status, bool declined, uint64_t size,
-                             const std::string& windowsPath) {
+std::string JournalRecorder::realPath(const std::string& windowsPath) const {
     // Names hold no backslash, so the Windows form maps back to the real path one to one.
     const std::optional<std::string> real = drives_.toPosix(windowsPath);
-    journal_.record(job_, outcomeOf(status, declined), size, windowsPath,
-                    real ? *real : std::string());
+    return real ? *real : std::string();
+}
+
+void JournalRecorder::record(DeleteStatus status, bool declined, uint64_t size,
+                             const std::string& windowsPath) {
+    journal_.record(job_, outcomeOf(status, declined), size, windowsPath, realPath(windowsPath));
+}
+
+void JournalRecorder::deleting(uint64_t size, const std::string& windowsPath) {
+    journal_.recordDeleting(job_, size, windowsPath, realPath(windowsPath));
 }
 
 void JournalRecorder::folderDone() {

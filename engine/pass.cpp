@@ -84,6 +84,19 @@ PassResult PassEngine::RunPass() {
     }
 }
 
+namespace {
+
+// The message of a pass that cannot run: a stop while it stands open (a signal, the window
+// closing) ends the message, and the pass still never ran.
+void showEvenIfStopped(PassEvents& events, const QString& message) {
+    try {
+        events.message(message);
+    } catch (const PassStopped&) {
+    }
+}
+
+} // namespace
+
 PassResult PassEngine::run() {
     PassState& state = state_;
 
@@ -96,7 +109,7 @@ PassResult PassEngine::run() {
     const int count = store.readMaskList(masks);
     state.MaskArray.assign(count + 1, std::string());
     if (count == 0) {
-        events_.message(NoMasksMessage);
+        showEvenIfStopped(events_, NoMasksMessage);
         store.close();
         events_.passAbandoned();
         return {PassResult::End::NotRun, 0};
@@ -115,7 +128,7 @@ PassResult PassEngine::run() {
     events_.reportFollowing(state.FollowReport);
     const QString letters = events_.checkedDrives();
     if (letters.isEmpty()) {
-        events_.message(NoDrivesMessage);
+        showEvenIfStopped(events_, NoDrivesMessage);
         store.close();
         return {PassResult::End::NotRun, 0};
     }

@@ -80,8 +80,10 @@ ReadAhead::~ReadAhead() {
 
 void ReadAhead::descend(FolderPtr folder) {
     const std::lock_guard lock(mutex_);
+    const bool unread = folder->aheadBase + folder->ahead.size() < folder->subfolders.size();
     trail_.push_back(std::move(folder));
-    wakeReader();
+    if (unread)
+        wakeReader();
 }
 
 void ReadAhead::ascend() {
@@ -92,7 +94,7 @@ void ReadAhead::ascend() {
         release(*kid, true);
     done.ahead.clear();
     trail_.pop_back();
-    wakeReader();
+    roomMade();
 }
 
 FolderPtr ReadAhead::take(size_t index) {
@@ -118,7 +120,7 @@ FolderPtr ReadAhead::take(size_t index) {
         release(*taken, false);
     }
     ++top.aheadBase;
-    wakeReader();
+    roomMade();
     return taken;
 }
 
@@ -141,9 +143,17 @@ void ReadAhead::release(Folder& folder, bool withSubfolders) {
     }
 }
 
+// Wakes a reader when there may be something for it to read.
 void ReadAhead::wakeReader() {
-    if (idle_ > 0)
+    if (idle_ > 0 && aheadFolders_ < MaxFolders && aheadEntries_ < MaxEntries)
         work_.notify_one();
+}
+
+// The readers wait until the walk has taken half of what they read ahead, then read on
+// together, rather than one wake-up for every folder the walk takes.
+void ReadAhead::roomMade() {
+    if (aheadFolders_ <= MaxFolders / 2)
+        wakeReader();
 }
 
 // The first subfolder in the walk's order that is neither read nor being read: below the
@@ -200,7 +210,10 @@ void ReadAhead::run() {
         parent->ahead.push_back(folder);
         const std::shared_ptr<UniqueFd> parentFd = parent->fd;
         const std::string_view name = parent->subfolderName(index);
-        wakeReader(); // there may be more to read
+        FolderPtr more;
+        size_t moreIndex = 0;
+        if (idle_ > 0 && nextWork(more, moreIndex))
+            work_.notify_one();
         lock.unlock();
 
         bool read = false;
@@ -229,6 +242,8 @@ void ReadAhead::run() {
         }
         if (walkWaiting_)
             ready_.notify_one();
+        if (read && !folder->subfolders.empty())
+            wakeReader();
     }
 }
 

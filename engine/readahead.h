@@ -100,6 +100,7 @@ private:
     bool findIn(const FolderPtr& folder, FolderPtr& parent, size_t& index, size_t& looked);
     void release(Folder& folder, bool withSubfolders);
     void wakeReader();
+    void roomMade();
 
     FolderOpener& opener_;
     std::mutex mutex_;

@@ -62,20 +62,35 @@ void Walker::search(const platform::Wildcard& mask, platform::FolderListing& lis
         if (entry.removed || entry.type == DT_DIR || !mask.matches(entry.name))
             continue;
         control_.checkpoint();
-        const std::optional<platform::FindData> file = listing.fileData(entry);
+        // A file deleted without a question is looked at through a descriptor of its own,
+        // which its deletion then uses: its name is asked nothing twice.
+        std::optional<platform::OpenedEntry> opened;
+        std::optional<platform::FindData> file;
+        if (mode_.KillMode == 1 && !state_.ConfirmKill && entry.type == DT_REG) {
+            opened.emplace(listing.fd(), entry.name);
+            if (opened->gone())
+                continue;
+            if (opened->isOpen())
+                file = platform::FolderListing::fileData(entry, opened->info());
+            else
+                opened.reset();
+        }
+        if (!opened)
+            file = listing.fileData(entry);
         if (!file)
             continue;
         state_.CurrentFile = state_.CurrentDir + file->name;
         if (!mode_.BatchMode)
             events_.fileListed();
-        const FileOutcome outcome = decide(*file, listing.fd());
+        const FileOutcome outcome = decide(*file, listing.fd(), opened ? &*opened : nullptr);
         if (outcome == FileOutcome::Deleted)
             entry.removed = true;
         report(outcome, file->size);
     }
 }
 
-FileOutcome Walker::decide(const platform::FindData& file, int dirFd) {
+FileOutcome Walker::decide(const platform::FindData& file, int dirFd,
+                           platform::OpenedEntry* opened) {
     if (mode_.KillMode == 0)
         return FileOutcome::Found;
     if (state_.ConfirmKill && !events_.deletionConfirmed(state_.CurrentFile)) {
@@ -85,7 +100,10 @@ FileOutcome Walker::decide(const platform::FindData& file, int dirFd) {
     }
     // A stop or a close asked for meanwhile comes before the deletion, not after it.
     control_.checkpoint();
-    const platform::DeleteStatus status = platform::deleteEntryAt(dirFd, file.name, file.id);
+    if (recorder_)
+        recorder_->deleting(file.size, state_.CurrentFile);
+    const platform::DeleteStatus status =
+        opened ? opened->remove(euid_) : platform::deleteEntryAt(dirFd, file.name, file.id);
     if (recorder_)
         recorder_->record(status, false, file.size, state_.CurrentFile);
     if (status == platform::DeleteStatus::Deleted)

@@ -9,10 +9,12 @@
 #include "engine/passstate.h"
 #include "engine/treewalk.h"
 #include "platform/drives.h"
+#include "platform/fileops.h"
 #include "platform/folderlisting.h"
 
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace scan {
@@ -34,7 +36,8 @@ private:
     void srch(platform::fsutil::UniqueFd root);
     // Applies one mask to the files of the folder in `listing` (CurrentDir).
     void search(const platform::Wildcard& mask, platform::FolderListing& listing);
-    FileOutcome decide(const platform::FindData& file, int dirFd);
+    // `opened` is the file opened for its deletion, when it was.
+    FileOutcome decide(const platform::FindData& file, int dirFd, platform::OpenedEntry* opened);
     void report(FileOutcome outcome, uint64_t size);
 
     void files(const std::string& folder, platform::FolderListing& listing) override;
@@ -52,6 +55,8 @@ private:
     uint64_t& failures_;
     // The checked masks of MaskArray in its order, each looked at once for the whole pass.
     std::vector<platform::Wildcard> masks_;
+    // Whose files this pass may delete.
+    const uid_t euid_ = ::geteuid();
 };
 
 } // namespace scan

@@ -67,9 +67,25 @@ UniqueFd openForLease(int dirFd, const std::string& name, bool& busy) {
     return fd;
 }
 
-// Unlinks a regular file unless another process holds it open or mapped. A write lease is
-// granted only when nobody else has the file open, and while we hold it nobody can open it
-// without us hearing of it first, so the check and the unlink cannot be split by an opener.
+// Unlinks the regular file open as `fd` (or that could not be opened, when `fd` is empty)
+// unless another process holds it open or mapped. A write lease is granted only when nobody
+// else has the file open, and while we hold it nobody can open it without us hearing of it
+// first, so the check and the unlink cannot be split by an opener. The lease goes with the
+// descriptor when it is closed.
+DeleteStatus unlinkUnusedOpen(int dirFd, const std::string& name, const EntryId& id, int fd) {
+    if (fd >= 0) {
+        if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0)
+            return unlinkChecked(dirFd, name, id, 0);
+        if (errno == EAGAIN || errno == EBUSY)
+            return DeleteStatus::InUse;
+    }
+    // No lease to be had here (leases switched off, a file system without them, a file we
+    // cannot open): ask /proc instead.
+    if (fsutil::heldOpenByOtherProcess(id))
+        return DeleteStatus::InUse;
+    return unlinkChecked(dirFd, name, id, 0);
+}
+
 DeleteStatus unlinkUnused(int dirFd, const std::string& name, const EntryId& id) {
     bool busy = false;
     const UniqueFd fd = openForLease(dirFd, name, busy);
@@ -79,19 +95,8 @@ DeleteStatus unlinkUnused(int dirFd, const std::string& name, const EntryId& id)
         const auto opened = fsutil::statFd(fd.get());
         if (!opened || opened->id != id)
             return DeleteStatus::Changed;
-        if (::fcntl(fd.get(), F_SETLEASE, F_WRLCK) == 0) {
-            const DeleteStatus status = unlinkChecked(dirFd, name, id, 0);
-            ::fcntl(fd.get(), F_SETLEASE, F_UNLCK);
-            return status;
-        }
-        if (errno == EAGAIN || errno == EBUSY)
-            return DeleteStatus::InUse;
     }
-    // No lease to be had here (leases switched off, a file system without them, a file we
-    // cannot open): ask /proc instead.
-    if (fsutil::heldOpenByOtherProcess(id))
-        return DeleteStatus::InUse;
-    return unlinkChecked(dirFd, name, id, 0);
+    return unlinkUnusedOpen(dirFd, name, id, fd.get());
 }
 
 // True when the entry is something mounted on its name (a bind-mounted file or folder).
@@ -122,6 +127,28 @@ DeleteStatus deleteEntryAt(int dirFd, const std::string& name, const EntryId& li
     if (!S_ISREG(info->mode))
         return DeleteStatus::SpecialFile;
     return unlinkUnused(dirFd, name, info->id);
+}
+
+OpenedEntry::OpenedEntry(int dirFd, std::string_view name) : dirFd_(dirFd), name_(name) {
+    bool busy = false;
+    fd_ = openForLease(dirFd, name_, busy);
+    if (!fd_) {
+        gone_ = errno == ENOENT;
+        return;
+    }
+    info_ = fsutil::statFd(fd_.get());
+}
+
+DeleteStatus OpenedEntry::remove(uid_t owner) {
+    const fsutil::EntryInfo& info = *info_;
+    // A link is never opened here; anything but a regular file goes no further.
+    if (!S_ISREG(info.mode))
+        return DeleteStatus::SpecialFile;
+    if (info.uid != owner)
+        return DeleteStatus::OtherUser;
+    if (isMountedOn(dirFd_, info))
+        return DeleteStatus::MountPoint;
+    return unlinkUnusedOpen(dirFd_, name_, info.id, fd_.get());
 }
 
 DeleteStatus removeFolderAt(int dirFd, const std::string& name,

@@ -7,7 +7,9 @@
 #include "platform/dirsearch.h"
 #include "platform/drives.h"
 #include "platform/entryid.h"
+#include "platform/fsutil.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,33 @@ enum class DeleteStatus {
 // deleted entry changes: a read-only file goes without its mode being touched (unlinking needs
 // no write permission on the file itself), so a file with other hard links keeps its mode.
 DeleteStatus deleteEntryAt(int dirFd, const std::string& name, const EntryId& listed);
+
+// A file of a listing that is to be deleted right away, looked at through a descriptor of its
+// own: the look gives what the listing would have told of it, and the deletion then needs to
+// ask its name only whether it still holds that file. Per deleted file that is an open, a look
+// at the open file, the lease that proves it unused, one look at the name, the unlink and the
+// close. The checks are those of deleteEntryAt.
+class OpenedEntry {
+public:
+    // Opens the entry `name` of the open folder `dirFd` without following a link. Nothing is
+    // open afterwards when the name is gone (gone() tells) or the entry cannot be opened
+    // here (a link, a file in use under another's lease, one we may neither read nor write).
+    OpenedEntry(int dirFd, std::string_view name);
+
+    bool isOpen() const { return info_.has_value(); }
+    bool gone() const { return gone_; }
+    // What the open entry is; only while isOpen().
+    const fsutil::EntryInfo& info() const { return *info_; }
+    // Deletes the entry, which must belong to `owner`, as deleteEntryAt would.
+    DeleteStatus remove(uid_t owner);
+
+private:
+    int dirFd_;
+    std::string name_;
+    fsutil::UniqueFd fd_;
+    std::optional<fsutil::EntryInfo> info_;
+    bool gone_ = false;
+};
 
 namespace fsutil {
 class CurrentFolders;

@@ -50,13 +50,19 @@ std::optional<FindData> FolderListing::fileData(const Entry& entry) const {
     if (entry.removed || entry.type == DT_DIR)
         return std::nullopt;
     const auto info = fsutil::statEntry(fd_, entry.name.data());
-    if (!info || S_ISDIR(info->mode))
+    if (!info)
+        return std::nullopt;
+    return fileData(entry, *info);
+}
+
+std::optional<FindData> FolderListing::fileData(const Entry& entry, const fsutil::EntryInfo& info) {
+    if (S_ISDIR(info.mode))
         return std::nullopt;
     FindData data;
     data.name = entry.name;
-    data.attributes = fsutil::attributesOf(entry.name, info->mode);
-    data.size = info->size;
-    data.id = info->id;
+    data.attributes = fsutil::attributesOf(entry.name, info.mode);
+    data.size = info.size;
+    data.id = info.id;
     return data;
 }
 

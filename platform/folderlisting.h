@@ -7,6 +7,7 @@
 // entry's inode only when a mask matched it.
 
 #include "platform/dirsearch.h"
+#include "platform/fsutil.h"
 
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ public:
     // What a search with the mask 39 yields for this entry: nullopt for a folder or an entry
     // that is gone.
     std::optional<FindData> fileData(const Entry& entry) const;
+    // The same from a look at the entry taken elsewhere (through a descriptor of its own).
+    static std::optional<FindData> fileData(const Entry& entry, const fsutil::EntryInfo& info);
 
 private:
     // Makes room for `bytes` more of names without moving them again while they are added.

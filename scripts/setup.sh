@@ -11,6 +11,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core
     xvfb xauth x11-utils imagemagick
+    # a window manager and a pointer for the tests of stacking and focus
+    openbox xdotool
+    # the toolkit's own Russian texts, and the tools that build the translations
+    qt6-translations-l10n qt6-l10n-tools
     # validators of the desktop entry, the metainfo, the manual pages and the Debian package
     appstream desktop-file-utils man-db lintian file
 )

@@ -132,8 +132,9 @@ TEST_F(drives, RootsThroughAnotherUsersLinkAreRefused) {
         EXPECT_EQ(drive.refused, refused);
         EXPECT_EQ(drive.idKnown, !refused);
         EXPECT_EQ(static_cast<bool>(fsutil::openDriveRoot(drive)), !refused);
-        if (!refused)
+        if (!refused) {
             EXPECT_TRUE(drive.root.starts_with(driveDir())) << drive.root;
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 #include <sched.h>
 #include <set>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,8 +102,10 @@ protected:
     }
     platform::DriveMap map() const { return *platform::DriveMap::parse("C=" + driveDir()); }
 
-    scan::PassResult run(int killMode, const platform::DriveMap& drives) {
-        scan::PassEngine engine(scan::PassMode{killMode, false}, state, drives, settings, events,
+    scan::PassResult run(int killMode, const platform::DriveMap& drives,
+                         unsigned readers = scan::TreeWalk::DefaultReaders) {
+        scan::PassEngine engine(scan::PassMode{killMode, false, readers}, state, drives, settings,
+                                events,
                                 control);
         return engine.RunPass();
     }
@@ -186,9 +189,19 @@ TEST_F(Engine, TreesDeeperThanAnyPathAreSearchedCleanedAndPurged) {
     EXPECT_LE(mostOpen,
               static_cast<int>(scan::TreeWalk::OpenLevels + scan::ReadAhead::MaxFolders) + 32);
 
-    events.hits.clear();
-    EXPECT_EQ(run(1).failures, 0u);
-    EXPECT_EQ(hitsWith(FileOutcome::Deleted).size(), junk.size());
+    // Cleaned with read-ahead under a limit of 256 descriptors, in a child of its own.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit limit = {256, 256};
+        events.hits.clear();
+        const bool cleaned = ::setrlimit(RLIMIT_NOFILE, &limit) == 0 && run(1).failures == 0 &&
+                             hitsWith(FileOutcome::Deleted).size() == junk.size();
+        ::_exit(cleaned ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     UniqueFd top(::open(drive().c_str(), O_RDONLY | O_DIRECTORY));
     EXPECT_EQ(countEntries(top.get()), kDepth); // the folders, and no junk
 
@@ -199,6 +212,103 @@ TEST_F(Engine, TreesDeeperThanAnyPathAreSearchedCleanedAndPurged) {
     EXPECT_EQ(tally.filesDeleted, 1u);
     EXPECT_EQ(tally.foldersNotRemoved + tally.filesNotDeleted, 0u);
     EXPECT_TRUE(fs::is_empty(drive()));
+}
+
+// Enough folders for the readers to run ahead of the walk, with links of every kind, a FIFO
+// and names that are hard to carry: what a pass reports over it must not depend on them.
+void buildMixedTree(const std::string& base, const std::string& outside) {
+    for (int a = 0; a < 10; ++a) {
+        for (int b = 0; b < 10; ++b) {
+            const std::string folder = base + "/f" + std::to_string(a) + "/g" + std::to_string(b);
+            testsupport::writeFile(folder + "/x.bak", std::string(a * 10 + b, 'j'));
+            testsupport::writeFile(folder + "/keep.txt");
+            if (b % 3 == 0)
+                testsupport::writeFile(folder + "/deep/er/y.TMP", "junk");
+        }
+    }
+    for (const std::string& name :
+         std::vector<std::string>{"пробел и.bak", "new\nline.bak", "*star?.bak", "-dash.bak",
+                                  ".hidden.bak", std::string(250, 'n') + ".bak", "a b/c d.bak",
+                                  "tab\tname/z.bak", "ветка/ещё.bak", "x.bak/inside.bak"})
+        testsupport::writeFile(base + "/" + name, "junk");
+    testsupport::makeDirs(base + "/f3/mnt");
+    fs::create_directory_symlink(outside, base + "/f1/linked");
+    fs::create_symlink(outside + "/a.bak", base + "/f2/link.bak");
+    fs::create_symlink("nowhere", base + "/f2/dangling.bak");
+    fs::create_directory_symlink("..", base + "/f4/up");
+    ASSERT_EQ(::mkfifo((base + "/f5/pipe.bak").c_str(), 0644), 0);
+}
+
+struct Observed {
+    std::vector<std::pair<FileOutcome, std::string>> hits;
+    std::vector<std::string> folders;
+    QStringList totals;
+    scan::DriveTallyRecord tally;
+    bool operator==(const Observed&) const = default;
+};
+
+TEST_F(Engine, ReadAheadChangesNothingThePassReports) {
+    setMasks({{"*.bak", true}, {"*.tmp", true}});
+    testsupport::writeFile(victim("a.bak"), "victim");
+    const std::string copy = root() + "/copy";
+    buildMixedTree(drive(), victim());
+    buildMixedTree(copy, victim());
+    const auto before = testsupport::describeTree(victim());
+    const auto observe = [&](int killMode, const std::string& folder, unsigned readers) {
+        events = RecordingEvents();
+        run(killMode, *platform::DriveMap::parse("C=" + folder), readers);
+        return Observed{events.hits, events.folders, events.totals, state.DriveTally['C' - 'A']};
+    };
+    // A search twice over one tree, then a cleaning of each of two copies made alike.
+    const auto compare = [&] {
+        std::vector<std::string> differ;
+        const Observed search = observe(0, drive(), 0);
+        if (observe(0, drive(), 8) != search)
+            differ.push_back("search");
+        const Observed clean = observe(1, drive(), 0);
+        if (observe(1, copy, 8) != clean)
+            differ.push_back("cleaning");
+        return std::make_pair(differ, std::make_pair(search, clean));
+    };
+
+    // With a file system mounted in the tree, where a mount namespace of a child can be had.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(77);
+        for (const std::string& base : {drive(), copy}) {
+            if (::mount("ziruda-test", (base + "/f3/mnt").c_str(), "tmpfs", 0, nullptr) != 0)
+                ::_exit(77);
+            testsupport::writeFile(base + "/f3/mnt/other.bak", "another file system's");
+        }
+        const auto [differ, seen] = compare();
+        bool mountEntered = false;
+        for (const auto& [outcome, path] : seen.first.hits)
+            mountEntered = mountEntered || path.find("mnt") != std::string::npos;
+        ::_exit(!differ.empty() ? 1 : mountEntered ? 2 : seen.second.hits.empty() ? 3 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_LOG_(INFO) << "no mount namespace here: compared without a mount";
+    else
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // And here, where each difference can be told.
+    for (const std::string& base : {drive(), copy}) {
+        fs::remove_all(base);
+        buildMixedTree(base, victim());
+    }
+    const auto [differ, seen] = compare();
+    EXPECT_TRUE(differ.empty()) << ::testing::PrintToString(differ);
+    const Observed& search = seen.first;
+    EXPECT_EQ(search.folders.size(), search.tally.Folders);
+    EXPECT_GT(search.folders.size(), 150u);
+    EXPECT_EQ(search.tally.Files, 100u + 40u + 10u + 3u); // the FIFO and both links are files
+    EXPECT_EQ(testsupport::describeTree(victim()), before);
 }
 
 TEST_F(Engine, ADriveRootThatIsNoLongerTheMappedFolderIsRefused) {
@@ -410,6 +520,29 @@ TEST_F(Engine, HardLinkedAndBindMountedReadOnlyFilesKeepTheirMode) {
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
     EXPECT_EQ(testsupport::describeTree(victim()), before);
+}
+
+// A file deleted without a question is looked at through a descriptor of its own; one asked
+// about is looked at again by name. Either way the same files stay.
+TEST_F(Engine, FilesInUseOrAnothersStayWithAndWithoutTheQuestion) {
+    for (const bool ask : {false, true}) {
+        SCOPED_TRACE(ask ? "asked" : "not asked");
+        confirmEach(ask);
+        for (const char* name : {"free.bak", "held.bak", "theirs.bak", "ro.bak"})
+            testsupport::writeFile(drive(name), "junk");
+        ASSERT_EQ(::chown(drive("theirs.bak").c_str(), 65534, 65534), 0);
+        ::chmod(drive("ro.bak").c_str(), 0444);
+        testsupport::HeldOpenFile holder(drive("held.bak"));
+        ASSERT_TRUE(holder.held());
+        events.hits.clear();
+        EXPECT_EQ(run(1).failures, 2u);
+        const auto failed = hitsWith(FileOutcome::Failed);
+        EXPECT_EQ(std::set<std::string>(failed.begin(), failed.end()),
+                  (std::set<std::string>{"C:\\held.bak", "C:\\theirs.bak"}));
+        EXPECT_EQ(hitsWith(FileOutcome::Deleted).size(), 2u);
+        EXPECT_TRUE(testsupport::exists(drive("held.bak")));
+        EXPECT_TRUE(testsupport::exists(drive("theirs.bak")));
+    }
 }
 
 TEST_F(Engine, NothingToDoEndsThePassWithItsMessage) {

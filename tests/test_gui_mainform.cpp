@@ -206,6 +206,33 @@ TEST_F(MainFormTest, CheckMarksAreRestoredAndEveryListedDriveIsRewritten) {
     EXPECT_EQ(storedValue("Z:"), "1");
 }
 
+// A mark belongs to the folder its letter named when it was made: under another map the drive
+// shows unchecked, the mark stays for its folder until the user checks the letter again, and a
+// mark kept before marks had folders gets the folder its letter names at the first start.
+TEST_F(MainFormTest, AMarkMadeForAnotherFolderShowsUnchecked) {
+    const std::string c = root() + "/drives/c", e = root() + "/drives/e";
+    putValue("C:", platform::REG_SZ, {'1', 0});
+    const std::string other = root() + "/drives/d";
+    putValue("C:Folder", platform::REG_SZ, std::vector<uint8_t>(other.begin(), other.end() + 1));
+    putValue("E:", platform::REG_SZ, {'1', 0}); // kept without a folder
+    create();
+    form->FormActivate();
+    EXPECT_EQ(driveItems(), (QStringList{"C:", "E:+", "F:", "G:"}));
+    EXPECT_EQ(storedValue("E:Folder"), e);
+    EXPECT_EQ(storedValue("C:Folder"), other);
+
+    auto* list = find<QListWidget>("CheckListBox1");
+    list->item(2)->setCheckState(Qt::Checked); // F: toggled: C:'s mark stays for its folder
+    EXPECT_EQ(storedValue("C:"), "1");
+    EXPECT_EQ(storedValue("C:Folder"), other);
+    EXPECT_EQ(storedValue("F:Folder"), root() + "/drives/f");
+    list->item(0)->setCheckState(Qt::Checked); // checked again: now for what C: names
+    EXPECT_EQ(storedValue("C:"), "1");
+    EXPECT_EQ(storedValue("C:Folder"), c);
+    form->FormActivate();
+    EXPECT_EQ(driveItems(), (QStringList{"C:+", "E:+", "F:+", "G:"}));
+}
+
 TEST_F(MainFormTest, ActivationWorkRunsEvenWhenTheWindowIsNeverActivated) {
     putValue("E:", platform::REG_SZ, {'1', 0});
     auto& window = create();

@@ -588,12 +588,13 @@ TEST_F(optionform, EntryFolderFollowsTheDriveMap) {
     struct Row {
         const char* label;
         std::string drives;
-        std::string value; // "" when Apply must fail and leave the dialog open
+        std::string value;
     };
     const std::vector<Row> rows = {
         {"program folder is a drive root", "C=" + driveDir() + ";E=" + programFolder,
          "E:\\\\ziruda /e"},
-        {"no drive covers the program folder", "C=" + driveDir(), ""},
+        // The entry names the program by its own path whatever the map.
+        {"no drive covers the program folder", "C=" + driveDir(), programFolder + "/ziruda /e"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
@@ -608,12 +609,6 @@ TEST_F(optionform, EntryFolderFollowsTheDriveMap) {
         ASSERT_EQ(
             platform::RegKey::open(platform::RegRoot::LocalMachine, platform::RunKeyPath, run),
             platform::ERROR_SUCCESS);
-        if (row.value.empty()) {
-            EXPECT_EQ(boxes.messages(), QStringList{BatchError});
-            EXPECT_TRUE(form->isVisible());
-            EXPECT_EQ(run.queryValue("ZIrudaBatch", stored), platform::ERROR_FILE_NOT_FOUND);
-            continue;
-        }
         EXPECT_FALSE(form->isVisible());
         ASSERT_EQ(run.queryValue("ZIrudaBatch", stored), platform::ERROR_SUCCESS);
         EXPECT_EQ(std::string(stored.data.begin(), stored.data.end()), row.value + '\0');
@@ -864,13 +859,28 @@ TEST_F(optionform, ErrorsOfHandlersAreShownByTheGuardNotTheGeneralHandler) {
     open();
     edit()->setText(QStringLiteral("*.bak"));
     click("Button2"); // nothing selected: the list error
-    env().set("ZIRUDA_DRIVES", "C=" + driveDir());
-    services_.reset();
+    fs::remove_all(autostartDir());
+    testsupport::writeFile(autostartDir()); // no folder for the entry: it cannot be set
     open();
     box("CheckBox4")->setChecked(true);
-    click("Button3"); // no drive covers the program: the entry cannot be set
+    click("Button3");
     EXPECT_EQ(boxes.messages(), (QStringList{ListError, BatchError}));
     EXPECT_TRUE(generalHandler.shown.empty());
+}
+
+// The entry is written before the settings: when it cannot be, nothing of Apply is stored.
+TEST_F(optionform, AnEntryThatCannotBeWrittenLeavesTheSettingsAsTheyWere) {
+    fs::remove_all(autostartDir());
+    testsupport::writeFile(autostartDir());
+    open();
+    const auto before = storedSwitches();
+    box("CheckBox1")->setChecked(!box("CheckBox1")->isChecked());
+    box("CheckBox6")->setChecked(!box("CheckBox6")->isChecked());
+    box("CheckBox4")->setChecked(true);
+    click("Button3");
+    EXPECT_EQ(boxes.messages(), QStringList{BatchError});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(storedSwitches(), before);
 }
 
 // A mask list of its own kind for each set: n masks named by the prefix, every k-th checked.

@@ -4,6 +4,7 @@
 
 #include "core/drivemarks.h"
 #include "platform/journal.h"
+#include "ziruda/version.h"
 
 #include <cstdio>
 

@@ -3,6 +3,7 @@
 #include "app/application.h"
 
 #include "gui/fonts.h"
+#include "ziruda/version.h"
 
 #include <exception>
 

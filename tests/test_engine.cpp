@@ -615,7 +615,8 @@ TEST_F(Engine, SettingsAreReadInOrderAndLetGo) {
                 throw settings::SettingsError("Invalid data type for 'ToKill'");
         };
         events.messages.clear();
-        scan::PassEngine engine(scan::PassMode{0, row.batch}, state, map(), settings, events,
+        const platform::DriveMap drives = map(); // the engine holds on to it
+        scan::PassEngine engine(scan::PassMode{0, row.batch}, state, drives, settings, events,
                                 control);
         EXPECT_EQ(engine.RunPass().end, row.end);
         EXPECT_EQ(settings.log, row.log);

@@ -79,8 +79,9 @@ protected:
         QGuiApplication::setQuitOnLastWindowClosed(false);
     }
     void TearDown() override {
-        if (form)
+        if (form) {
             EXPECT_TRUE(waitUntil([this] { return form->runningPass() == nullptr; }));
+        }
         form.reset();
         QGuiApplication::setQuitOnLastWindowClosed(true);
         app::ZirudaApplication::instance()->setMessageBoxes(nullptr);

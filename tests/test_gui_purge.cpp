@@ -14,6 +14,7 @@
 #include "platform/tempfolder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/hermetic.h"
+#include "tests/support/purgefixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -48,15 +49,10 @@ struct Outcome {
     std::optional<QStringList> summary; // the five extended captions, in filling order
 };
 
-class purge : public testsupport::HermeticTest {
+class purge : public testsupport::PurgeTest {
 protected:
     void SetUp() override {
-        HermeticTest::SetUp();
-        char* cwd = ::getcwd(nullptr, 0);
-        savedCwd_ = cwd ? cwd : "/";
-        std::free(cwd);
-        // The current folder lies outside the temporary folder unless a case says otherwise.
-        ASSERT_EQ(::chdir(driveDir().c_str()), 0);
+        PurgeTest::SetUp();
         app::ZirudaApplication::instance()->setMessageBoxes(&boxes);
         batchMode = false;
         useDrives("C=" + root());
@@ -65,8 +61,7 @@ protected:
         batchMode = false;
         app::ZirudaApplication::instance()->setMessageBoxes(nullptr);
         services.reset();
-        (void)!::chdir(savedCwd_.c_str());
-        HermeticTest::TearDown();
+        PurgeTest::TearDown();
     }
 
     void useDrives(const std::string& map) {
@@ -78,10 +73,6 @@ protected:
     static void setAlert(bool on) {
         settings::Settings store;
         store.writeBool("", "AlertTMP", on);
-    }
-
-    std::string tmp(const std::string& relative = "") const {
-        return tmpDir() + (relative.empty() ? "" : "/" + relative);
     }
 
     // Runs the command; a summary window that opens is read and closed with its button.
@@ -110,15 +101,6 @@ protected:
         return outcome;
     }
 
-    // Every entry left below the temporary folder, relative, sorted.
-    std::vector<std::string> leftInTmp() const {
-        std::vector<std::string> out;
-        for (auto it = fs::recursive_directory_iterator(tmp()); it != fs::end(it); ++it)
-            out.push_back(fs::relative(it->path(), tmp()).string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
     static QStringList summaryOf(uint64_t foldersRemoved, uint64_t filesDeleted, uint64_t kb,
                                  uint64_t foldersNotRemoved, uint64_t filesNotDeleted) {
         return {QStringLiteral("Папок : %1").arg(foldersRemoved),
@@ -133,9 +115,6 @@ protected:
     testsupport::CountingBeeper beeper;
     testsupport::RecordingShell shell;
     std::unique_ptr<ui::Services> services;
-
-private:
-    std::string savedCwd_;
 };
 
 TEST_F(purge, EmptiesTheTreeKeepsTheFolderAndCountsWhatStayed) {
@@ -294,6 +273,23 @@ TEST_F(purge, QuestionNamesTheFolderAndOnlyYesGoesOn) {
     EXPECT_TRUE(unasked.boxes.empty());
     EXPECT_TRUE(unasked.summary.has_value());
     EXPECT_FALSE(testsupport::exists(tmp("a.tmp")));
+}
+
+// A temporary folder outside every drive is still the temporary folder: the question names it
+// as the user knows it, its POSIX path, and the journal keeps that path.
+TEST_F(purge, ATemporaryFolderOutsideEveryDriveIsPurgedByItsPosixPath) {
+    useDrives("C=" + root() + "/drive");
+    testsupport::writeFile(tmp("sub/a.tmp"), "x");
+    const std::string tempPath = platform::tempPath(services->drives);
+    ASSERT_EQ(tempPath, tmp() + "/");
+    boxes.answers = {true};
+    const Outcome outcome = run();
+    ASSERT_EQ(outcome.boxes.size(), 1u);
+    EXPECT_NE(outcome.boxes[0].text.indexOf(QStringLiteral("[ ") + QString::fromStdString(tmp()) +
+                                            QStringLiteral("/ ]")),
+              -1);
+    EXPECT_TRUE(outcome.summary.has_value());
+    EXPECT_TRUE(leftInTmp().empty());
 }
 
 // The real question box: "&Нет" and Escape both leave everything in place.

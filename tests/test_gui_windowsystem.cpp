@@ -9,6 +9,7 @@
 #include "gui/apptitle.h"
 #include "gui/messageboxes.h"
 #include "tests/support/windows.h"
+#include "ziruda/version.h"
 
 #include <QAbstractButton>
 #include <QApplication>

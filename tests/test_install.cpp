@@ -6,6 +6,7 @@
 // validators. A validator that is not installed skips its test with a message.
 
 #include "tests/support/hermetic.h"
+#include "ziruda/version.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

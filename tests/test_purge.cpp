@@ -8,6 +8,7 @@
 #include "platform/drives.h"
 #include "platform/tempfolder.h"
 #include "tests/support/hermetic.h"
+#include "tests/support/purgefixture.h"
 #include "tests/support/settingsfake.h"
 
 #include <algorithm>
@@ -60,31 +61,18 @@ struct Outcome {
     std::optional<::purge::PurgeTally> summary;
 };
 
-class purge : public testsupport::HermeticTest {
+class purge : public testsupport::PurgeTest {
 protected:
     void SetUp() override {
-        HermeticTest::SetUp();
-        char* cwd = ::getcwd(nullptr, 0);
-        savedCwd_ = cwd ? cwd : "/";
-        std::free(cwd);
-        // The current folder lies outside the temporary folder unless a case says otherwise.
-        ASSERT_EQ(::chdir(driveDir().c_str()), 0);
+        PurgeTest::SetUp();
         batchMode = false;
         useDrives("C=" + root());
-    }
-    void TearDown() override {
-        (void)!::chdir(savedCwd_.c_str());
-        HermeticTest::TearDown();
     }
 
     void useDrives(const std::string& map) {
         auto parsed = platform::DriveMap::parse(map);
         ASSERT_TRUE(parsed.has_value()) << map;
         drives = std::move(*parsed);
-    }
-
-    std::string tmp(const std::string& relative = "") const {
-        return tmpDir() + (relative.empty() ? "" : "/" + relative);
     }
 
     Outcome run() {
@@ -98,22 +86,10 @@ protected:
         return outcome;
     }
 
-    // Every entry left below the temporary folder, relative, sorted.
-    std::vector<std::string> leftInTmp() const {
-        std::vector<std::string> out;
-        for (auto it = fs::recursive_directory_iterator(tmp()); it != fs::end(it); ++it)
-            out.push_back(fs::relative(it->path(), tmp()).string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
     bool batchMode = false;
     platform::DriveMap drives;
     testsupport::FixedSettings settings;
     RecordingPurgeEvents boxes;
-
-private:
-    std::string savedCwd_;
 };
 
 // Cases the command must refuse with the security message alone: nothing asked, nothing
@@ -162,10 +138,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // What the query answers when no temporary folder is configured.
         RefusedCase{"TempIsTheCurrentFolder", [](purge_refused& t) { t.chdirTo(t.tmp()); }},
-        RefusedCase{"EmptyTempPath",
+        RefusedCase{"TmpdirIsALink",
                     [](purge_refused& t) {
-                        // No drive covers the temporary folder: the query answers empty.
+                        // A link as the folder's own name: the query answers empty.
+                        fs::create_directory_symlink(t.tmp(), t.root() + "/tmp-link");
+                        t.env().set("TMPDIR", t.root() + "/tmp-link");
+                    }},
+        RefusedCase{"UncoveredTempIsTheCurrentFolder",
+                    [](purge_refused& t) {
                         t.useDrives("C=" + t.root() + "/drive");
+                        t.chdirTo(t.tmp());
+                    }},
+        RefusedCase{"UncoveredTempIsTheHomeFolder",
+                    [](purge_refused& t) {
+                        t.useDrives("C=" + t.root() + "/drive");
+                        t.env().set("HOME", t.tmp());
                     }},
         RefusedCase{"TempIsADriveRoot", [](purge_refused& t) { t.useDrives("C=" + t.tmp()); }},
         RefusedCase{"TempIsTheHomeFolder", [](purge_refused& t) { t.env().set("HOME", t.tmp()); }},

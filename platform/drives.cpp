@@ -58,10 +58,14 @@ Drive makeDrive(char letter, std::string_view root, DriveType type) {
 }
 
 // A message of the drive map in the user's language, its "%1" replaced by `detail`.
-std::string message(const char* text, std::string_view detail = {}) {
+QString qtext(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+template <typename... Details> std::string message(const char* text, const Details&... details) {
     QString shown = QCoreApplication::translate("Drives", text);
-    if (shown.contains(QStringLiteral("%1")))
-        shown = shown.arg(QString::fromUtf8(detail.data(), static_cast<qsizetype>(detail.size())));
+    if constexpr (sizeof...(details) > 0)
+        shown = shown.arg(qtext(details)...); // in one pass: a detail's own "%2" stays
     return shown.toStdString();
 }
 
@@ -145,16 +149,18 @@ std::optional<DriveMap> DriveMap::parse(std::string_view value, std::string* err
         }
         map.add(letter, root, type);
         const Drive& added = *map.drive(letter);
-        const std::string drive = std::string(1, letter) + ": ";
+        const std::string drive(1, letter);
         if (added.refused)
-            warn(drive + std::string(root) +
-                 " — путь идёт через ссылку другого пользователя; диск не очищается");
+            warn(message(QT_TRANSLATE_NOOP("Drives", "%1: %2 — путь идёт через ссылку другого "
+                                                     "пользователя; диск не очищается"),
+                         drive, root));
         else if (!added.idKnown && !unknownType.empty())
-            warn(drive + "неизвестный тип \"" + std::string(unknownType) +
-                 "\" (fixed, removable, remote, cdrom, ramdisk), и папки " + std::string(root) +
-                 " нет");
+            warn(
+                message(QT_TRANSLATE_NOOP("Drives", "%1: неизвестный тип \"%2\" (fixed, removable, "
+                                                    "remote, cdrom, ramdisk), и папки %3 нет"),
+                        drive, unknownType, root));
         else if (!added.idKnown)
-            warn(drive + "папки " + std::string(root) + " нет");
+            warn(message(QT_TRANSLATE_NOOP("Drives", "%1: папки %2 нет"), drive, root));
     }
     if (map.drives_.empty()) {
         fail(error, message(QT_TRANSLATE_NOOP("Drives", "не задан ни один диск")));

@@ -69,6 +69,18 @@
         <source>ZIRUDA_DRIVES: %1; диски не подключены</source>
         <translation>ZIRUDA_DRIVES: %1; no drives connected</translation>
     </message>
+    <message>
+        <source>%1: %2 — путь идёт через ссылку другого пользователя; диск не очищается</source>
+        <translation>%1: %2 — the path goes through another user&apos;s link; the drive is not cleaned</translation>
+    </message>
+    <message>
+        <source>%1: неизвестный тип &quot;%2&quot; (fixed, removable, remote, cdrom, ramdisk), и папки %3 нет</source>
+        <translation>%1: unknown type &quot;%2&quot; (fixed, removable, remote, cdrom, ramdisk), and the folder %3 does not exist</translation>
+    </message>
+    <message>
+        <source>%1: папки %2 нет</source>
+        <translation>%1: the folder %2 does not exist</translation>
+    </message>
 </context>
 <context>
     <name>HelpWindow</name>

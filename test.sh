@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: The Ziruda developers
 # SPDX-License-Identifier: MIT
-# Installs what is missing, builds, and runs every test under ctest.
+# Installs what is missing, builds every target (tests, tools, benchmarks), and runs every test
+# under ctest.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/build.sh"

@@ -3,6 +3,7 @@
 #include "app/application.h"
 
 #include "gui/fonts.h"
+#include "ziruda/version.h"
 
 #include <exception>
 
@@ -14,11 +15,19 @@ ZirudaApplication::ZirudaApplication(int& argc, char** argv, PlatformChoice plat
     // append it to every window's caption on X11.
     setApplicationName(QStringLiteral("ziruda"));
     setApplicationVersion(QStringLiteral(ZIRUDA_VERSION));
+    // The desktop entry's name: a Wayland compositor ties the windows to the entry by it.
+    setDesktopFileName(QStringLiteral(ZIRUDA_APPSTREAM_ID));
     ui::installFontSubstitutes();
+    translations_ = std::make_unique<Translations>();
     headless_ = isHeadless(platform, platformName());
     // The fallback was for this process only: programs started from here choose their own.
     if (platform.fallbackInstalled)
         qunsetenv("QT_QPA_PLATFORM");
+}
+
+void ZirudaApplication::setLanguage(const QLocale& locale) {
+    translations_.reset(); // the old translators go before the new ones come
+    translations_ = std::make_unique<Translations>(locale);
 }
 
 ZirudaApplication* ZirudaApplication::instance() {

@@ -5,10 +5,12 @@
 // escaping any handler as a plain message, after which the program runs on.
 
 #include "app/headless.h"
+#include "app/translations.h"
 #include "gui/apptitle.h"
 #include "gui/messageboxes.h"
 
 #include <QApplication>
+#include <memory>
 
 namespace app {
 
@@ -22,6 +24,10 @@ public:
     bool runsHeadless() const { return headless_; }
     // Where the general error handler shows its messages; nullptr means the desktop's boxes.
     void setMessageBoxes(ui::MessageBoxes* boxes) { boxes_ = boxes ? boxes : &desktopBoxes_; }
+    // Shows the program (and the toolkit) in the language of `locale` from now on; windows
+    // made before keep their texts.
+    void setLanguage(const QLocale& locale);
+    const Translations& translations() const { return *translations_; }
     static ZirudaApplication* instance();
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -29,6 +35,8 @@ private:
     ui::DesktopMessageBoxes desktopBoxes_;
     ui::MessageBoxes* boxes_ = &desktopBoxes_;
     bool headless_ = false;
+    // The user's language, chosen once the application exists.
+    std::unique_ptr<Translations> translations_;
 };
 
 } // namespace app

@@ -29,11 +29,13 @@ void keepCriticalMessages(QtMsgType type, const QMessageLogContext& context,
 
 PlatformChoice choosePlatform(const QStringList& parameters) {
     const bool batch = hasBatchSwitch(parameters);
-    if (!batch || isSet("QT_QPA_PLATFORM"))
+    if (isSet("QT_QPA_PLATFORM"))
         return {batch, false};
     // The toolkit itself prefers Wayland in a Wayland session and X11 elsewhere.
     const bool wayland = isSet("WAYLAND_DISPLAY");
     const bool x11 = isSet("DISPLAY");
+    if (!batch && !wayland && !x11)
+        return {false, false, true};
     const bool waylandFirst = wayland && (!x11 || qgetenv("XDG_SESSION_TYPE") == "wayland");
     QByteArrayList platforms;
     if (waylandFirst)
@@ -47,12 +49,23 @@ PlatformChoice choosePlatform(const QStringList& parameters) {
     // Sure to run headless: the toolkit's notes while it starts up are noise already.
     if (!wayland && !x11)
         qInstallMessageHandler(keepCriticalMessages);
-    return {true, true};
+    return {batch, true};
 }
 
+namespace {
+
+bool windowless(const QString& platformName) {
+    return platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal");
+}
+
+} // namespace
+
 bool isHeadless(const PlatformChoice& choice, const QString& platformName) {
-    return choice.batch &&
-           (platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal"));
+    return choice.batch && windowless(platformName);
+}
+
+bool lacksDisplay(const PlatformChoice& choice, const QString& platformName) {
+    return !choice.batch && choice.fallbackInstalled && windowless(platformName);
 }
 
 QStringList prepareHeadlessRun(const QStringList& parameters, const PlatformChoice& choice,

@@ -15,15 +15,25 @@ namespace app {
 struct PlatformChoice {
     bool batch = false;             // "-E" or "-T" is among the parameters
     bool fallbackInstalled = false; // QT_QPA_PLATFORM was set here, not by the user
+    bool noDisplay = false;         // a run that needs a window, and no display is named
 };
 
-// For a batch run whose user named no platform (QT_QPA_PLATFORM unset or empty), names the
-// platforms to try: the display's own as the toolkit would choose them (Wayland first in a
-// Wayland session, X11 where DISPLAY is set), then "offscreen". With neither DISPLAY nor
-// WAYLAND_DISPLAY only "offscreen" is left, which also spares the output the toolkit's
-// complaints about a missing display, and the toolkit's messages are silenced at once (see
-// prepareHeadlessRun). Must run before the application object exists.
+// Said, with exit status 2, by a run that needs a window where there is no display.
+inline constexpr const char* NoDisplayLine =
+    "ziruda: no display; batch runs: -E, -T, --help, --version";
+
+// For a run whose user named no platform (QT_QPA_PLATFORM unset or empty), names the platforms
+// to try: the display's own as the toolkit would choose them (Wayland first in a Wayland
+// session, X11 where DISPLAY is set), then "offscreen", so that a display that refuses never
+// aborts the program. A batch run with neither DISPLAY nor WAYLAND_DISPLAY gets "offscreen"
+// alone, which also spares the output the toolkit's complaints about a missing display, and
+// the toolkit's messages are silenced at once (see prepareHeadlessRun); any other run without
+// them is told `noDisplay` and makes no application object at all. Must run before the
+// application object exists.
 PlatformChoice choosePlatform(const QStringList& parameters);
+
+// A run that needs a window ended up on the offscreen fallback: its display refused.
+bool lacksDisplay(const PlatformChoice& choice, const QString& platformName);
 
 // Whether a batch run on `platformName` has no window anyone could see or answer: the
 // offscreen and minimal platforms, whoever chose them.

@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/signalcloser.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 #include <cerrno>
 #include <csignal>
@@ -12,13 +15,13 @@ namespace app {
 
 namespace {
 
-// A signal handler can reach nothing but a global; it only writes one byte, which the event
-// loop then reads.
+// A signal handler can reach nothing but a global; it only writes the signal's number, which
+// the event loop then reads.
 int signalPipe = -1;
 
-void onSignal(int) {
+void onSignal(int signal) {
     const int saved = errno;
-    const char byte = 1;
+    const auto byte = static_cast<unsigned char>(signal);
     (void)!::write(signalPipe, &byte, 1);
     errno = saved;
 }
@@ -33,7 +36,7 @@ void handle(int signal, void (*handler)(int)) {
 
 } // namespace
 
-SignalCloser::SignalCloser(QWidget& window) : window_(window) {
+SignalCloser::SignalCloser(std::function<void()> end) : end_(std::move(end)) {
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     signalPipe = pipe_[1];
@@ -55,10 +58,35 @@ SignalCloser::~SignalCloser() {
 }
 
 void SignalCloser::signalArrived() {
-    char bytes[16];
-    while (::read(pipe_[0], bytes, sizeof bytes) > 0) {
+    unsigned char bytes[16];
+    ssize_t count = 0;
+    while ((count = ::read(pipe_[0], bytes, sizeof bytes)) > 0) {
+        if (signal_ == 0)
+            signal_ = bytes[0];
     }
-    window_.close();
+    if (end_)
+        end_();
+}
+
+void endWindowedRun(QWidget& window) {
+    // Boxes first: a box's own event loop is what is running now, and it ends once this
+    // returns. Guarded pointers, as closing one box may take another with it.
+    QList<QPointer<QDialog>> open;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+            open << dialog;
+    }
+    for (const QPointer<QDialog>& dialog : open) {
+        if (dialog)
+            dialog->reject();
+    }
+    window.close();
+}
+
+int exitStatusAfter(int earned, bool cutShort, int signal) {
+    if (earned == 2 || signal == 0 || !cutShort)
+        return earned;
+    return 128 + signal;
 }
 
 } // namespace app

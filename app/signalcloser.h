@@ -1,11 +1,14 @@
 // SPDX-FileCopyrightText: The Ziruda developers
 // SPDX-License-Identifier: MIT
 #pragma once
-// SIGTERM and SIGINT (a logout, a service manager, Ctrl+C) close the main window as Exit does,
-// so that a running pass is stopped and waited for instead of being cut off mid-deletion.
+// SIGTERM and SIGINT (a logout, a service manager, Ctrl+C) end the program in whatever state it
+// is: the handler only notes the signal, and the event loop then runs the ending the run was
+// given, so that a running pass is stopped and waited for instead of being cut off
+// mid-deletion.
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -14,17 +17,32 @@ namespace app {
 
 class SignalCloser : public QObject {
 public:
-    explicit SignalCloser(QWidget& window);
+    explicit SignalCloser(std::function<void()> end);
     ~SignalCloser() override;
     SignalCloser(const SignalCloser&) = delete;
     SignalCloser& operator=(const SignalCloser&) = delete;
 
+    // The first signal that arrived; 0 while none has.
+    int signalNumber() const { return signal_; }
+
 private:
     void signalArrived();
 
-    QWidget& window_;
+    std::function<void()> end_;
     int pipe_[2] = {-1, -1};
+    int signal_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
+
+// The ending of a run with a window: every open message box, question or dialog is closed as
+// if answered "Нет" (a deletion question keeps its file, the settings dialog writes nothing),
+// and the window closes as on Exit (a running pass stops and is waited for). The program then
+// leaves its event loops (QCoreApplication::exit, which ends the nested ones too).
+void endWindowedRun(QWidget& window);
+
+// The exit status of a run that `signal` (0: none) ended: a job that could not run at all (2)
+// says so still; otherwise work cut short by the signal is 128 plus the signal's number (143
+// for SIGTERM, 130 for SIGINT); otherwise the status the run earned.
+int exitStatusAfter(int earned, bool cutShort, int signal);
 
 } // namespace app

@@ -42,7 +42,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <malloc.h>
 #include <memory>
 #include <random>
@@ -895,15 +897,29 @@ void benchFloorClean(const Workspace& workspace, const Options& options) {
     setMasks(TwoMasks);
     const long before = runFloor(tree, TwoMasks, false).hits; // and the cache warmed
     const std::vector<std::string> program = {zirudaPath().string(), "-E"};
-    std::vector<double> programTimes, floorTimes;
-    long programLeft = 0, floorDeleted = 0, floorLeft = 0;
+    std::vector<double> programTimes, floorTimes, unjournalledTimes;
+    long programLeft = 0, floorDeleted = 0, floorLeft = 0, journalLines = 0;
     const auto putJunkBack = [&] {
         buildTree(tree, options.shape, Build::JunkOnly);
         ::sync();
     };
+    // The journal writes a line before every deletion. Its cost shows against the same run
+    // with the journal off: its state folder would have to be made below a regular file.
+    const fs::path state = workspace.root() / "state";
+    const fs::path noState = workspace.root() / "not-a-folder";
+    std::ofstream(noState).put('\n');
     for (int rep = 0; rep < options.reps; ++rep) {
         const auto runProgram = [&] {
+            ::setenv("XDG_STATE_HOME", state.c_str(), 1);
             programTimes.push_back(runProcess(program, false).seconds);
+            programLeft += runFloor(tree, TwoMasks, false).hits;
+            std::ifstream journal(state / "ziruda" / "journal.tsv");
+            journalLines += std::count(std::istreambuf_iterator<char>(journal),
+                                       std::istreambuf_iterator<char>(), '\n');
+            removeTree(state);
+            putJunkBack();
+            ::setenv("XDG_STATE_HOME", (noState / "state").c_str(), 1);
+            unjournalledTimes.push_back(runProcess(program, false).seconds);
             programLeft += runFloor(tree, TwoMasks, false).hits;
             putJunkBack();
         };
@@ -923,6 +939,11 @@ void benchFloorClean(const Workspace& workspace, const Options& options) {
     printRow("cleaning: ziruda -E vs walker with unlinkat", programMedian, floorMedian, "walker");
     printRuns(programTimes, floorTimes, "walker");
     printTarget(programMedian / floorMedian, 1.4);
+    std::printf("  journal lines per run: %ld\n", journalLines / options.reps);
+    printRow("cleaning: ziruda -E with its journal vs with the journal off", programMedian,
+             median(unjournalledTimes), "journal off");
+    printRuns(programTimes, unjournalledTimes, "journal off");
+    ::unsetenv("XDG_STATE_HOME");
     removeTree(tree);
     std::fflush(stdout);
 }

@@ -6,8 +6,6 @@
 
 include(GNUInstallDirs)
 
-set(ZIRUDA_APPSTREAM_ID org.example.ziruda)
-
 # Manual pages go in compressed, as Debian requires; gzip -n keeps the package reproducible.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(ziruda_man_pages)
@@ -25,8 +23,14 @@ endforeach()
 add_custom_target(ziruda_man ALL DEPENDS ${ziruda_man_pages})
 
 install(FILES ${ziruda_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES app/ziruda.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
-        RENAME ${ZIRUDA_APPSTREAM_ID}.metainfo.xml)
+# The screenshots are the repository's own images (docs/*.png, the ones the README shows); a
+# packager points this at the raw files of the release's tag, ending in a slash.
+set(ZIRUDA_SCREENSHOT_BASE "https://www.example.org/ziruda/raw/v${PROJECT_VERSION}/"
+    CACHE STRING "Address under which the repository's docs/ folder can be fetched")
+configure_file(app/ziruda.metainfo.xml.in ${CMAKE_CURRENT_BINARY_DIR}/${ZIRUDA_APPSTREAM_ID}.metainfo.xml
+               @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${ZIRUDA_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
 # The package's change log: one entry for the release it carries, dated by the release.
@@ -68,6 +72,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.example.org/ziruda")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The toolkit's own texts (context menus, standard buttons) in Russian; dpkg-shlibdeps adds the
+# libraries to this.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 # The report needs a monospaced face with the metrics it was laid out for.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)

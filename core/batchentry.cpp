@@ -7,13 +7,19 @@
 
 namespace settings {
 
-std::optional<std::string> programFolder(const platform::DriveMap& drives) {
-    return drives.toWindows(QCoreApplication::applicationDirPath().toStdString());
+std::string programFolder(const platform::DriveMap& drives) {
+    const std::string posix = QCoreApplication::applicationDirPath().toStdString();
+    return drives.toWindows(posix).value_or(posix);
 }
 
 std::string batchCommand(std::string_view folder, BatchOptions options) {
     std::string command(folder);
-    command += "\\ziruda";
+    // A Windows-form folder takes "\ziruda" even at a drive root ("C:\\ziruda"), which every
+    // reader of the value takes as one separator.
+    if (!command.empty() && command.front() == '/')
+        command += command.back() == '/' ? "ziruda" : "/ziruda";
+    else
+        command += "\\ziruda";
     if (options.clean)
         command += " /e";
     if (options.purge)

@@ -6,7 +6,6 @@
 
 #include "platform/drives.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,12 +17,13 @@ struct BatchOptions {
 };
 
 // The folder of the running executable in Windows form ("C:\" at a drive root, otherwise
-// without a trailing backslash); nullopt when no drive covers it. The entry names the program
-// by this folder rather than by the process's current folder, which for a program started
-// from a menu is the home folder, where no program lies.
-std::optional<std::string> programFolder(const platform::DriveMap& drives);
+// without a trailing backslash), or its POSIX path when no drive covers it: the entry names
+// the program whatever the drive map. It names the program by this folder rather than by the
+// process's current folder, which for a program started from a menu is the home folder, where
+// no program lies.
+std::string programFolder(const platform::DriveMap& drives);
 
-// folder + "\ziruda" + " /e" and/or " /t", in that order.
+// folder + "\ziruda" (or "/ziruda" after a POSIX folder) + " /e" and/or " /t", in that order.
 std::string batchCommand(std::string_view folder, BatchOptions options);
 
 // Which options a stored command line carries: "/e" or "/t" in the last two characters or in

@@ -81,10 +81,26 @@ bool Settings::readBool(std::string_view section, std::string_view name, bool de
 }
 
 void Settings::writeInteger(std::string_view section, std::string_view name, int value) {
+    writeText(section, name, std::to_string(value));
+}
+
+std::string Settings::readText(std::string_view section, std::string_view name) const {
+    RegKey sectionKey;
+    if (key_.openSubKey(section, sectionKey) != platform::ERROR_SUCCESS)
+        return {};
+    RegValue value;
+    if (sectionKey.queryValue(name, value) != platform::ERROR_SUCCESS)
+        return {};
+    if (!isText(value))
+        invalidType(name);
+    return textOf(value);
+}
+
+void Settings::writeText(std::string_view section, std::string_view name, std::string_view text) {
     RegKey sectionKey;
     if (key_.createSubKey(section, sectionKey) != platform::ERROR_SUCCESS)
         throw SettingsError("Failed to create key " + std::string(section));
-    if (sectionKey.setString(name, std::to_string(value)) != platform::ERROR_SUCCESS)
+    if (sectionKey.setString(name, text) != platform::ERROR_SUCCESS)
         cannotSet(name);
 }
 
@@ -115,11 +131,16 @@ void SettingsBatch::writeBool(std::string_view section, std::string_view name, b
 }
 
 void SettingsBatch::writeInteger(std::string_view section, std::string_view name, int value) {
-    writes_.push_back({false, std::string(section), std::string(name), value});
+    writeText(section, name, std::to_string(value));
+}
+
+void SettingsBatch::writeText(std::string_view section, std::string_view name,
+                              std::string_view text) {
+    writes_.push_back({false, std::string(section), std::string(name), std::string(text)});
 }
 
 void SettingsBatch::eraseSection(std::string_view section) {
-    writes_.push_back({true, std::string(section), {}, 0});
+    writes_.push_back({true, std::string(section), {}, {}});
 }
 
 void Settings::commit(const SettingsBatch& batch) {
@@ -142,7 +163,7 @@ void Settings::commit(const SettingsBatch& batch) {
         if (write.erase)
             eraseSection(write.section);
         else
-            writeInteger(write.section, write.name, write.value);
+            writeText(write.section, write.name, write.text);
     }
     if (transaction.commit() != platform::ERROR_SUCCESS)
         failed(false);

@@ -42,16 +42,17 @@ class SettingsBatch {
 public:
     void writeBool(std::string_view section, std::string_view name, bool value);
     void writeInteger(std::string_view section, std::string_view name, int value);
+    void writeText(std::string_view section, std::string_view name, std::string_view text);
     void eraseSection(std::string_view section);
     bool empty() const { return writes_.empty(); }
 
 private:
     friend class Settings;
     struct Write {
-        bool erase = false; // eraseSection; otherwise writeInteger
+        bool erase = false; // eraseSection; otherwise writeText
         std::string section;
         std::string name;
-        int value = 0;
+        std::string text;
     };
     std::vector<Write> writes_;
 };
@@ -69,6 +70,9 @@ public:
     int readInteger(std::string_view section, std::string_view name, int defaultValue) const;
     void writeBool(std::string_view section, std::string_view name, bool value);
     void writeInteger(std::string_view section, std::string_view name, int value);
+    // A text value; "" when it is missing or the section cannot be opened.
+    std::string readText(std::string_view section, std::string_view name) const;
+    void writeText(std::string_view section, std::string_view name, std::string_view text);
     // Empties target and appends every value name of the section in enumeration order (the
     // unnamed value as ""); leaves target as it was when the section cannot be opened.
     void listValueNames(std::string_view section, std::vector<std::string>& target) const;

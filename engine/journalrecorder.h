@@ -16,11 +16,14 @@ public:
 
     void record(platform::DeleteStatus status, bool declined, uint64_t size,
                 const std::string& windowsPath) override;
+    void deleting(uint64_t size, const std::string& windowsPath) override;
     void folderDone() override;
 
     static platform::JournalOutcome outcomeOf(platform::DeleteStatus status, bool declined);
 
 private:
+    std::string realPath(const std::string& windowsPath) const;
+
     platform::Journal& journal_;
     const platform::JournalJob job_;
     const platform::DriveMap& drives_;

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "engine/pass.h"
 
-#include "core/settingsstore.h"
 #include "engine/walker.h"
 
 namespace scan {
@@ -70,10 +69,10 @@ QStringList stopBanner() {
 }
 
 PassEngine::PassEngine(PassMode mode, PassState& state, const platform::DriveMap& drives,
-                       PassEvents& events, PassControl& control, DeletionRecorder* recorder,
-                       std::function<void()> beforeFolderRead)
-    : mode_(mode), state_(state), drives_(drives), events_(events), control_(control),
-      recorder_(recorder), beforeFolderRead_(std::move(beforeFolderRead)) {}
+                       SettingsReader& settings, PassEvents& events, PassControl& control,
+                       DeletionRecorder* recorder, std::function<void()> beforeFolderRead)
+    : mode_(mode), state_(state), drives_(drives), settings_(settings), events_(events),
+      control_(control), recorder_(recorder), beforeFolderRead_(std::move(beforeFolderRead)) {}
 
 PassResult PassEngine::RunPass() {
     try {
@@ -85,16 +84,32 @@ PassResult PassEngine::RunPass() {
     }
 }
 
+namespace {
+
+// The message of a pass that cannot run: a stop while it stands open (a signal, the window
+// closing) ends the message, and the pass still never ran.
+void showEvenIfStopped(PassEvents& events, const QString& message) {
+    try {
+        events.message(message);
+    } catch (const PassStopped&) {
+    }
+}
+
+} // namespace
+
 PassResult PassEngine::run() {
     PassState& state = state_;
 
-    settings::Settings store;
-    state.ConfirmKill = store.readBool("", "ConfirmEach", false);
+    // The store stays open from the first read to the end of the pass, closed before the
+    // messages that end it early.
+    SettingsReader& store = settings_;
+    const SettingsReadScope reading(store);
+    state.ConfirmKill = store.readBool("ConfirmEach", false);
     std::vector<settings::MaskEntry> masks;
-    const int count = settings::readMaskList(store, masks);
+    const int count = store.readMaskList(masks);
     state.MaskArray.assign(count + 1, std::string());
     if (count == 0) {
-        events_.message(NoMasksMessage);
+        showEvenIfStopped(events_, NoMasksMessage);
         store.close();
         events_.passAbandoned();
         return {PassResult::End::NotRun, 0};
@@ -109,11 +124,13 @@ PassResult PassEngine::run() {
     }
 
     state.FoundCount = 0;
-    state.FollowReport = mode_.BatchMode ? false : store.readBool("", "SReport", true);
-    events_.reportFollowing(state.FollowReport);
+    state.FollowReport = mode_.BatchMode ? false : store.readBool("SReport", true);
+    // A batch pass has no report to follow.
+    if (!mode_.BatchMode)
+        events_.reportFollowing(state.FollowReport);
     const QString letters = events_.checkedDrives();
     if (letters.isEmpty()) {
-        events_.message(NoDrivesMessage);
+        showEvenIfStopped(events_, NoDrivesMessage);
         store.close();
         return {PassResult::End::NotRun, 0};
     }

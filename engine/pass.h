@@ -6,6 +6,7 @@
 
 #include "engine/passevents.h"
 #include "engine/passstate.h"
+#include "engine/settingsreader.h"
 #include "platform/drives.h"
 
 #include <QString>
@@ -32,13 +33,14 @@ inline const QString NoDrivesMessage = QStringLiteral("И что же я дол�
 inline const QString StopQuestion = QStringLiteral("Вы хотите остановить очистку?");
 
 // One search or cleaning pass over the checked drives, from reading the settings to the
-// totals. It runs on whatever thread calls RunPass and tells everything through `events`.
+// totals. It runs on whatever thread calls RunPass, reads the settings through `settings` on
+// that thread (ConfirmEach, the mask list, then SReport) and tells everything through `events`.
 class PassEngine {
 public:
     // `beforeFolderRead` is a test seam that runs as each subfolder is about to be read.
     PassEngine(PassMode mode, PassState& state, const platform::DriveMap& drives,
-               PassEvents& events, PassControl& control, DeletionRecorder* recorder = nullptr,
-               std::function<void()> beforeFolderRead = {});
+               SettingsReader& settings, PassEvents& events, PassControl& control,
+               DeletionRecorder* recorder = nullptr, std::function<void()> beforeFolderRead = {});
 
     // A stop, a settings error or an unexpected failure ends the pass without a word.
     PassResult RunPass();
@@ -49,6 +51,7 @@ private:
     const PassMode mode_;
     PassState& state_;
     const platform::DriveMap& drives_;
+    SettingsReader& settings_;
     PassEvents& events_;
     PassControl& control_;
     DeletionRecorder* recorder_;

@@ -50,6 +50,9 @@ public:
     // `status` is Deleted or why the file stayed; `declined` when the user said No.
     virtual void record(platform::DeleteStatus status, bool declined, uint64_t size,
                         const std::string& windowsPath) = 0;
+    // Called right before a file is deleted, so that a record of the deletion is kept even if
+    // the process is killed before record() is reached.
+    virtual void deleting(uint64_t size, const std::string& windowsPath) = 0;
     // A folder's files are done.
     virtual void folderDone() = 0;
 };

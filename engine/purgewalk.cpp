@@ -24,6 +24,8 @@ private:
             const auto file = listing.fileData(entry);
             if (!file)
                 continue;
+            if (recorder_)
+                recorder_->deleting(file->size, folder + file->name);
             const platform::DeleteStatus status =
                 platform::deleteEntryAt(listing.fd(), file->name, file->id);
             if (status == platform::DeleteStatus::Deleted) {

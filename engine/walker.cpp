@@ -29,7 +29,9 @@ void Walker::Process() {
     const platform::Drive* drive = drives_.drive(state_.CurrentDrive);
     if (drive)
         srch(platform::fsutil::openDriveRoot(*drive));
-    events_.driveDone();
+    // A batch pass writes nothing to the status line.
+    if (!mode_.BatchMode)
+        events_.driveDone();
 }
 
 void Walker::srch(platform::fsutil::UniqueFd root) {
@@ -100,6 +102,8 @@ FileOutcome Walker::decide(const platform::FindData& file, int dirFd,
     }
     // A stop or a close asked for meanwhile comes before the deletion, not after it.
     control_.checkpoint();
+    if (recorder_)
+        recorder_->deleting(file.size, state_.CurrentFile);
     const platform::DeleteStatus status =
         opened ? opened->remove(euid_) : platform::deleteEntryAt(dirFd, file.name, file.id);
     if (recorder_)

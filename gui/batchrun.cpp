@@ -45,9 +45,13 @@ void BatchRun::runSwitches() {
 
 void BatchRun::runBatchClean() {
     host_.enterBatchMode(true);
+    // A letter checked for another folder is a failure of the run even when no pass runs.
+    const bool skipped = host_.skippedDrives() > 0;
     const QPointer<scan::RunningPass> pass = host_.startCleaningPass();
-    if (!pass)
+    if (!pass) {
+        noteOutcome(false, skipped);
         return;
+    }
     // The worker hands every change of the window to this thread and waits for it, so the
     // wait must keep carrying those out, and the end notification with them.
     if (!pass->finished()) {
@@ -62,7 +66,7 @@ void BatchRun::runBatchClean() {
     }
     const scan::PassResult result = pass->result();
     cutShort_ = cutShort_ || result.end == scan::PassResult::End::Stopped;
-    noteOutcome(result.end != scan::PassResult::End::NotRun, result.failures > 0);
+    noteOutcome(result.end != scan::PassResult::End::NotRun, result.failures > 0 || skipped);
     host_.releasePass(); // over and done with before the next switch
 }
 

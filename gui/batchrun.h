@@ -24,6 +24,9 @@ public:
     // Batch mode from here on; `cleaning`: the report's parts are hidden as well. The window
     // is minimised.
     virtual void enterBatchMode(bool cleaning) = 0;
+    // Tells (and journals) every checked letter whose mark was made for another folder than
+    // the letter names now, or whose root is refused; returns how many. They stay uncleaned.
+    virtual int skippedDrives() = 0;
     // A cleaning pass started as the menu's "Очистка" starts it; null when none started.
     virtual scan::RunningPass* startCleaningPass() = 0;
     // The pass startCleaningPass returned is over and let go.

@@ -5,27 +5,19 @@
 #include "gui/tcolor.h"
 
 #include <QPainter>
+#include <qdrawutil.h>
 
 namespace ui {
 
 namespace {
 
-void frame(QPainter& painter, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-    painter.setPen(topLeft);
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(bottomRight);
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
-}
-
-void bevel(QPainter& painter, const QRect& r, BevelCut cut, const QPalette& palette) {
-    const QColor light = toQColor(clBtnHighlight, palette);
-    const QColor shadow = toQColor(clBtnShadow, palette);
-    if (cut == BevelCut::Raised)
-        frame(painter, r, light, shadow);
-    else if (cut == BevelCut::Lowered)
-        frame(painter, r, shadow, light);
+// The shade primitives take their colours from a palette's light and dark roles; these are
+// the desktop's button highlight and button shadow, active or not.
+QPalette bevelColours(const QPalette& palette) {
+    QPalette colours = palette;
+    colours.setColor(QPalette::Light, toQColor(clBtnHighlight, palette));
+    colours.setColor(QPalette::Dark, toQColor(clBtnShadow, palette));
+    return colours;
 }
 
 } // namespace
@@ -47,11 +39,12 @@ int BevelPanel::bevelWidth() const {
 
 void BevelPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    const QPalette colours = bevelColours(palette());
     QRect r = rect();
     for (BevelCut cut : {outer_, inner_}) {
         if (cut == BevelCut::None)
             continue;
-        bevel(painter, r, cut, palette());
+        qDrawShadePanel(&painter, r, colours, cut == BevelCut::Lowered, 1);
         r.adjust(1, 1, -1, -1);
     }
     if (!caption_.isEmpty()) {
@@ -62,7 +55,15 @@ void BevelPanel::paintEvent(QPaintEvent*) {
 
 void BoxBevel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    bevel(painter, rect(), BevelCut::Lowered, palette());
+    qDrawShadePanel(&painter, rect(), bevelColours(palette()), true, 1);
+}
+
+void TopLineBevel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // A horizontal shade line of width 1 covers the row above its y and the row of its y; the
+    // lower row stops two pixels short of the end point, so the line runs one pixel past the
+    // right edge (clipped) to draw both rows across the whole width.
+    qDrawShadeLine(&painter, 0, 1, width() + 1, 1, bevelColours(palette()), true, 1, 0);
 }
 
 } // namespace ui

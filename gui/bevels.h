@@ -3,6 +3,8 @@
 #pragma once
 // Panels and bevels drawn as on the program's original desktop: one-pixel lines in the
 // highlight and shadow colours, so that a frame looks raised or lowered whatever the style.
+// The toolkit's shade primitives draw them, with the desktop's two bevel colours as their
+// light and dark.
 
 #include <QString>
 #include <QWidget>
@@ -35,6 +37,17 @@ private:
 // A sunken rectangular frame: shadow along the top and left, highlight along the bottom and
 // right. It draws nothing inside.
 class BoxBevel : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// An engraved line along the top edge: a shadow row over a highlight row, the full width.
+// The rest of its area is left to what lies beneath.
+class TopLineBevel : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;

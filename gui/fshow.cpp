@@ -8,7 +8,6 @@
 #include "gui/tcolor.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -16,34 +15,8 @@ namespace purge {
 
 namespace {
 
-// A panel framed by a one-pixel sunken line around a one-pixel raised one.
-class FramedPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const QColor shadow = ui::toQColor(ui::clBtnShadow, palette());
-        const QColor light = ui::toQColor(ui::clBtnHighlight, palette());
-        frame(painter, rect(), shadow, light);                        // outer: lowered
-        frame(painter, rect().adjusted(1, 1, -1, -1), light, shadow); // inner: raised
-    }
-
-private:
-    static void frame(QPainter& painter, const QRect& r, const QColor& topLeft,
-                      const QColor& bottomRight) {
-        painter.setPen(topLeft);
-        painter.drawLine(r.topLeft(), r.topRight());
-        painter.drawLine(r.topLeft(), r.bottomLeft());
-        painter.setPen(bottomRight);
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
-        painter.drawLine(r.topRight(), r.bottomRight());
-    }
-};
-
 QWidget* addBevel(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* bevel = new ui::BoxBevel(parent);
+    auto* bevel = new ui::TopLineBevel(parent);
     bevel->setObjectName(QLatin1String(name));
     bevel->setGeometry(geometry);
     return bevel;
@@ -81,7 +54,8 @@ TFShow::TFShow(QWidget* parent)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    Panel1 = new FramedPanel(this);
+    // A sunken frame around a raised one.
+    Panel1 = new ui::BevelPanel(ui::BevelCut::Lowered, ui::BevelCut::Raised, this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, 180, 121);
 

@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: MIT
 #include "gui/mainform.h"
 
+#include "core/drivelist.h"
+#include "core/drivemarks.h"
 #include "core/reportmodel.h"
 #include "core/settingsstore.h"
 #include "engine/journalrecorder.h"
 #include "engine/passstate.h"
 #include "gui/aboutbox.h"
+#include "gui/apptitle.h"
 #include "gui/artwork.h"
 #include "gui/fonts.h"
 #include "gui/guard.h"
@@ -49,16 +52,14 @@ const QKeySequence PurgeKey(Qt::CTRL | Qt::Key_T);
 const QString HelpMissing =
     QStringLiteral("Извините, но в данной версии помощь все еще отсутствует!");
 
-QString driveItemText(int index) {
-    return QString(QChar('A' + index)) + QLatin1Char(':');
-}
-
 } // namespace
 
 TForm1::TForm1(ui::Services& services, QWidget* parent)
     : QMainWindow(parent), services_(services), batch_(*this, services.parameters) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("SUPER TREBO"));
+    // Minimised, the window is named by the application title, as in the task bar.
+    setWindowIconText(ui::ApplicationTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -267,15 +268,8 @@ void TForm1::FormCreate() {
         settings::Settings store;
         settings::writeFirstRunDefaults(store);
     }
-    const uint32_t drives = services_.drives.logicalDrives();
-    for (int index = 0; index < 26; ++index) {
-        if (!(drives & (1u << index)))
-            continue;
-        const QString item = driveItemText(index);
-        const std::string root = item.toStdString() + "\\";
-        if (services_.drives.driveType(root) == platform::DRIVE_CDROM)
-            continue;
-        auto* entry = new QListWidgetItem(item);
+    for (const QString& drive : settings::listedDrives(services_.drives)) {
+        auto* entry = new QListWidgetItem(drive);
         entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
         entry->setCheckState(Qt::Unchecked);
         CheckListBox1->addItem(entry);
@@ -304,17 +298,25 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::restoreDriveMarks() {
     settings::Settings store;
+    // A mark made for another folder than the letter names now shows unchecked.
+    const std::vector<marks::DriveMark> stored = marks::readDriveMarks(store, services_.drives);
     // Restoring the marks is not a toggle by the user: nothing is written back.
     const QSignalBlocker quiet(CheckListBox1);
     for (int row = 0; row < CheckListBox1->count(); ++row) {
         QListWidgetItem* item = CheckListBox1->item(row);
-        const bool checked = store.readBool("", item->text().toStdString(), false);
+        const char letter = item->text().front().toLatin1();
+        const auto mark = std::find_if(stored.begin(), stored.end(),
+                                       [letter](const auto& m) { return m.letter == letter; });
+        const bool checked = mark != stored.end() && mark->state == marks::MarkState::Honoured;
         item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     }
 }
 
 void TForm1::FormActivate() {
     activated_ = true;
+    // Closed before its first activation (a signal at start-up): nothing more to do.
+    if (closing_)
+        return;
     const bool batch = batch_.isBatch();
     try {
         restoreDriveMarks();
@@ -361,20 +363,46 @@ void TForm1::requestClose() {
         this, [this] { close(); }, Qt::QueuedConnection);
 }
 
+int TForm1::skippedDrives() {
+    settings::Settings store;
+    std::vector<marks::DriveMark> listed;
+    for (const marks::DriveMark& mark : marks::readDriveMarks(store, services_.drives)) {
+        const QString text = QString(QLatin1Char(mark.letter)) + QLatin1Char(':');
+        if (!CheckListBox1->findItems(text, Qt::MatchExactly).isEmpty())
+            listed.push_back(mark);
+    }
+    store.close();
+    return marks::reportSkipped(
+        listed,
+        [this](const std::string& text) { services_.boxes.message(QString::fromStdString(text)); },
+        services_.journal);
+}
+
 void TForm1::ShowHelpWindow() {
     ui::THelpForm help(this);
     help.exec();
 }
 
 void TForm1::CheckListBox1ClickCheck() {
-    // Every listed drive's mark in one transaction: the marks are stored as one set.
-    settings::SettingsBatch marks;
+    // Every listed drive's mark in one transaction: the marks are stored as one set. A mark
+    // still kept for another folder (shown unchecked) stays for that folder.
+    settings::Settings store;
+    std::vector<marks::DriveMark> stored = marks::readDriveMarks(store, services_.drives);
+    settings::SettingsBatch batch;
     for (int row = 0; row < CheckListBox1->count(); ++row) {
         const QListWidgetItem* item = CheckListBox1->item(row);
-        marks.writeBool("", item->text().toStdString(), item->checkState() == Qt::Checked);
+        const char letter = item->text().front().toLatin1();
+        const platform::Drive* drive = services_.drives.drive(letter);
+        if (!drive)
+            continue;
+        const bool checked = item->checkState() == Qt::Checked;
+        const auto mark = std::find_if(stored.begin(), stored.end(),
+                                       [letter](const auto& m) { return m.letter == letter; });
+        if (!checked && mark != stored.end() && mark->state == marks::MarkState::FolderChanged)
+            continue;
+        marks::writeDriveMark(batch, *drive, checked);
     }
-    settings::Settings store;
-    store.commit(marks);
+    store.commit(batch);
 }
 
 void TForm1::N2Click() {
@@ -400,8 +428,8 @@ void TForm1::startPass(int killMode) {
         recorder = journalRecorder(false);
     pass_ = std::make_unique<scan::RunningPass>(
         scan::PassMode{killMode, BatchMode}, Pass, *this,
-        scan::PassContext{services_.drives, services_.boxes, services_.beeper, std::move(recorder),
-                          passFolderSeam_});
+        scan::PassContext{services_.drives, std::make_unique<scan::StoreSettings>(),
+                          services_.boxes, services_.beeper, std::move(recorder), passFolderSeam_});
     connect(pass_.get(), &scan::RunningPass::passEnded, this, [this](bool stopped) {
         if (!stopped)
             SetIdleState();

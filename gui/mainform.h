@@ -110,6 +110,8 @@ private:
     void enterBatchMode(bool cleaning) override;
     scan::RunningPass* startCleaningPass() override;
     void releasePass() override { pass_.reset(); }
+    // Tells every checked letter the cleaning pass skips; returns how many.
+    int skippedDrives() override;
     // The purge command, recorded in the journal.
     purge::PurgeOutcome purgeTempFolder() override;
     bool closing() const override { return closing_; }

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 namespace ui {
 
@@ -27,11 +28,22 @@ QPushButton* addYesNo(QMessageBox& box) {
     return yes;
 }
 
+// Makes `box` a transient of the owner's window. The box keeps no parent widget, so that it is
+// still centred on the screen and not on the owner.
+void keepAbove(QMessageBox& box, QWidget* owner) {
+    if (!owner || !owner->isWindow())
+        return;
+    box.winId(); // the platform window that carries the relation
+    if (QWindow* window = box.windowHandle())
+        window->setTransientParent(owner->windowHandle());
+}
+
 } // namespace
 
 void DesktopMessageBoxes::message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle, displayText(text));
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    keepAbove(box, owner_);
     box.exec();
 }
 
@@ -40,6 +52,9 @@ bool DesktopMessageBoxes::warningQuestion(const QString& text) {
     QPushButton* yes = addYesNo(box);
     // Not modal: the main window stays usable, so a pass waiting here can still be stopped.
     box.setWindowModality(Qt::NonModal);
+    // Kept above the main window all the same: a click on the report must not bury it, or
+    // the pass would look frozen.
+    keepAbove(box, owner_);
     openQuestion_ = &box;
     QEventLoop answered;
     QObject::connect(&box, &QMessageBox::finished, &answered, &QEventLoop::quit);
@@ -61,6 +76,7 @@ void DesktopMessageBoxes::closeOpenQuestion() {
 bool DesktopMessageBoxes::informationQuestion(const QString& text) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Информация"), displayText(text));
     QPushButton* yes = addYesNo(box);
+    keepAbove(box, owner_);
     box.exec();
     return box.clickedButton() == yes;
 }

@@ -32,6 +32,10 @@ QString displayText(const QString& text);
 // button and "&Нет" answers Escape.
 class DesktopMessageBoxes : public MessageBoxes {
 public:
+    // The window the boxes belong to: the window system keeps them above it (the deletion
+    // question too, which is not modal), and they go with it. None: they stand alone.
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
     void message(const QString& text) override;
     bool warningQuestion(const QString& text) override;
     bool informationQuestion(const QString& text) override;
@@ -39,6 +43,7 @@ public:
 
 private:
     QPointer<QMessageBox> openQuestion_;
+    QPointer<QWidget> owner_;
 };
 
 } // namespace ui

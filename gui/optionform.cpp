@@ -346,21 +346,24 @@ void TOptionForm::Button3Click() {
         masks.push_back({item->text().toStdString(), item->checkState() == Qt::Checked});
     }
     writeMaskList(batch, masks);
-    {
-        Settings store;
-        store.commit(batch);
-    }
+    // The logon entry lives outside the store, so the two cannot share a transaction: the entry
+    // is written first, and put back as it was when the settings then cannot be written.
     RunKey run;
     const BatchOptions options{CheckBox4->isChecked(), CheckBox5->isChecked()};
-    if (options.clean || options.purge) {
-        // An entry that names no reachable program would never run: refuse it as the store
-        // refuses a value it cannot set.
-        const std::optional<std::string> folder = programFolder(services_.drives);
-        if (!folder)
-            throw SettingsError("Failed to set data for '" + std::string(BatchValueName) + "'");
-        run.writeText(BatchValueName, batchCommand(*folder, options));
-    } else {
+    const std::string before = run.readText(BatchValueName);
+    if (options.clean || options.purge)
+        run.writeText(BatchValueName, batchCommand(programFolder(services_.drives), options));
+    else
         run.deleteValue(BatchValueName);
+    try {
+        Settings store;
+        store.commit(batch);
+    } catch (...) {
+        if (before.empty())
+            run.deleteValue(BatchValueName);
+        else
+            run.writeText(BatchValueName, before);
+        throw;
     }
     run.close();
     accept();

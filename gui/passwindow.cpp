@@ -101,8 +101,8 @@ RunningPass::RunningPass(PassMode mode, PassState& state, PassView& view, PassCo
                          QObject* parent)
     : QObject(parent), context_(std::move(context)),
       events_(gate_, view, context_.boxes, context_.beeper),
-      engine_(mode, state, context_.drives, events_, gate_, context_.recorder.get(),
-              context_.beforeFolderRead),
+      engine_(mode, state, context_.drives, *context_.settings, events_, gate_,
+              context_.recorder.get(), context_.beforeFolderRead),
       thread_(engine_) {
     connect(&thread_, &TMyThread::workerDone, this, &RunningPass::workerFinished,
             Qt::QueuedConnection);

@@ -8,6 +8,7 @@
 #include "engine/passevents.h"
 #include "engine/passgate.h"
 #include "engine/passstate.h"
+#include "engine/settingsreader.h"
 #include "platform/drives.h"
 #include "platform/services.h"
 
@@ -55,6 +56,8 @@ private:
 // What a pass works with besides the window.
 struct PassContext {
     platform::DriveMap drives;
+    std::unique_ptr<SettingsReader> settings; // read on the worker
+
     ui::MessageBoxes& boxes;
     platform::Beeper& beeper;
     std::unique_ptr<DeletionRecorder> recorder; // none for a search

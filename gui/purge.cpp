@@ -2,97 +2,23 @@
 // SPDX-License-Identifier: MIT
 #include "gui/purge.h"
 
-#include "core/settingsstore.h"
 #include "gui/fshow.h"
 #include "gui/services.h"
-#include "platform/casefold.h"
-#include "platform/fileops.h"
-#include "platform/folderpath.h"
-#include "platform/tempfolder.h"
-#include "platform/userhome.h"
 
 #include <QLabel>
-#include <cstdlib>
-#include <memory>
-#include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace purge {
 
-namespace {
-
-const QString kLineBreak = QStringLiteral("\n\r");
-
-// $HOME may name another folder than the password database does; both are homes to guard.
-std::vector<std::string> homeFolders() {
-    std::vector<std::string> homes;
-    for (std::string home : {platform::homeFolder(), platform::passwordHomeFolder()}) {
-        if (!home.empty())
-            homes.push_back(std::move(home));
-    }
-    return homes;
+void PurgeWindowEvents::message(const QString& text) {
+    boxes_.message(text);
 }
 
-// `inner` is `outer` or lies below it, in folder steps (separator '/' or '\').
-bool isAtOrBelow(std::string_view inner, std::string_view outer, char separator, bool ignoreCase) {
-    const auto same = [ignoreCase](std::string_view a, std::string_view b) {
-        return ignoreCase ? platform::equalsAsciiIgnoringCase(a, b) : a == b;
-    };
-    while (outer.size() > 1 && outer.back() == separator)
-        outer.remove_suffix(1);
-    if (inner.size() < outer.size() || !same(inner.substr(0, outer.size()), outer))
-        return false;
-    return inner.size() == outer.size() || inner[outer.size()] == separator ||
-           outer.back() == separator;
+bool PurgeWindowEvents::purgeConfirmed(const std::string& tempPath) {
+    return boxes_.informationQuestion(purgeQuestion(tempPath));
 }
 
-bool isDriveRoot(const platform::DriveMap& drives, const std::string& windowsPath,
-                 const std::string& posixPath) {
-    std::string_view folder(windowsPath);
-    while (!folder.empty() && folder.back() == '\\')
-        folder.remove_suffix(1);
-    if (folder.size() == 2 && folder[1] == ':')
-        return true;
-    if (posixPath == "/")
-        return true;
-    for (const auto& drive : drives.drives())
-        if (drive.root == posixPath)
-            return true;
-    return false;
-}
-
-// A home folder, or a folder above it, compared both in the program's Windows form and on
-// the real tree (two drives may cover the same folder under different letters).
-bool isHomeOrAbove(const platform::DriveMap& drives, const std::string& windowsPath,
-                   const std::string& posixPath, const std::string& home) {
-    const std::string realHome = platform::canonicalPath(home);
-    const std::string posixHome = realHome.empty() ? home : realHome;
-    if (isAtOrBelow(posixHome, posixPath, '/', false))
-        return true;
-    const auto windowsHome = drives.toWindows(posixHome);
-    return windowsHome && isAtOrBelow(*windowsHome, windowsPath, '\\', true);
-}
-
-bool isHomeOrAbove(const platform::DriveMap& drives, const std::string& windowsPath,
-                   const std::string& posixPath) {
-    for (const std::string& home : homeFolders()) {
-        if (isHomeOrAbove(drives, windowsPath, posixPath, home))
-            return true;
-    }
-    return false;
-}
-
-bool isRealFolder(const std::string& posixPath) {
-    struct stat st;
-    // realpath equal to the path: it exists and no component of it is a link.
-    return platform::canonicalPath(posixPath) == posixPath &&
-           ::lstat(posixPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-void showSummary(QWidget* owner, const PurgeTally& tally) {
-    TFShow show(owner);
+void PurgeWindowEvents::purgeDone(const PurgeTally& tally) {
+    TFShow show(owner_);
     TFShow::ExtendCaption(*show.Label1, QString::number(tally.foldersRemoved));
     TFShow::ExtendCaption(*show.Label2, QString::number(tally.filesDeleted));
     TFShow::ExtendCaption(*show.Label5,
@@ -102,77 +28,11 @@ void showSummary(QWidget* owner, const PurgeTally& tally) {
     show.exec();
 }
 
-} // namespace
-
-QString securityMessage() {
-    return QStringLiteral("***** ОШИБКА БЕЗОПАСНОСТИ!!! *****") + kLineBreak +
-           QStringLiteral("Не найден каталог временных файлов!");
-}
-
-QString purgeQuestion(const std::string& tempPath) {
-    return QString(35, QLatin1Char(' ')) + QStringLiteral("ВНИМАНИЕ!") + kLineBreak + kLineBreak +
-           QStringLiteral("Содержимое папки [ ") + QString::fromStdString(tempPath) +
-           QStringLiteral(" ] будет полностью удалено!") + kLineBreak + kLineBreak +
-           QString(26, QLatin1Char(' ')) + QStringLiteral("Вы хотите продолжить?");
-}
-
-bool passesSafetyCheck(const std::string& tempPath, const std::string& currentPath) {
-    return tempPath != currentPath + "\\";
-}
-
-Refusal checkPurgeTarget(const platform::DriveMap& drives, const std::string& path) {
-    if (path.empty())
-        return Refusal::EmptyPath;
-    if (path.back() != '\\')
-        return Refusal::NotFolderPath;
-    const auto posix = drives.toPosix(path);
-    if (!posix || !isRealFolder(*posix))
-        return Refusal::NotAFolder;
-    if (isDriveRoot(drives, path, *posix))
-        return Refusal::DriveRoot;
-    if (isHomeOrAbove(drives, path, *posix))
-        return Refusal::HomeOrAbove;
-    if (platform::tempPath(drives) != path)
-        return Refusal::NotTempFolder;
-    return Refusal::Purgeable;
-}
-
 PurgeOutcome SpeedButton4Click(ui::Services& services, QWidget* owner, bool BatchMode,
                                scan::DeletionRecorder* recorder) {
-    const platform::DriveMap& drives = services.drives;
-    // Resolved and opened once: the guards look at this folder and the purge works in it only,
-    // whatever the path turns into meanwhile.
-    std::optional<platform::TempFolder> folder = platform::openTempFolder();
-    const std::string tempPath = folder ? platform::tempPath(drives, *folder) : std::string();
-    const std::string currentPath = platform::currentDirectory(drives);
-    const auto refuse = [&] {
-        services.boxes.message(securityMessage());
-        return PurgeOutcome{PurgeOutcome::End::Refused, {}};
-    };
-    if (!folder || !passesSafetyCheck(tempPath, currentPath) ||
-        checkPurgeTarget(drives, tempPath) != Refusal::Purgeable)
-        return refuse();
-    // A logon run with " /t" purges unattended: no question, no summary.
-    if (!BatchMode) {
-        bool alert = true;
-        {
-            const settings::Settings store;
-            alert = store.readBool("", "AlertTMP", true);
-        }
-        if (alert && !services.boxes.informationQuestion(purgeQuestion(tempPath)))
-            return {PurgeOutcome::End::Declined, {}};
-    }
-    // The guards checked a path; the purge needs that path to still be the folder it opened
-    // (the question may have stood open for minutes).
-    const std::optional<platform::TempFolder> now = platform::openTempFolder();
-    // (The guards compare the path with what the query names now.)
-    if (!now || now->id != folder->id || checkPurgeTarget(drives, tempPath) != Refusal::Purgeable)
-        return refuse();
-    PurgeOutcome outcome{PurgeOutcome::End::Purged,
-                         purgeFolder(std::move(folder->fd), tempPath, recorder)};
-    if (!BatchMode)
-        showSummary(owner, outcome.tally);
-    return outcome;
+    PurgeWindowEvents events(services.boxes, owner);
+    scan::StoreSettings settings;
+    return emptyTempFolder(services.drives, settings, BatchMode, events, recorder);
 }
 
 } // namespace purge

@@ -1,63 +1,35 @@
 // SPDX-FileCopyrightText: The Ziruda developers
 // SPDX-License-Identifier: MIT
 #pragma once
-// The temporary-folder purge: empties the folder the temporary-folder query names, behind a
-// safety check, further guards and a question, and shows what was removed and what stayed.
+// The purge as the window runs it: the engine decides, the window asks the question and shows
+// the summary.
 
-#include "engine/passevents.h"
-#include "engine/purgewalk.h"
-#include "platform/drives.h"
-
-#include <QString>
-#include <cstdint>
-#include <string>
+#include "engine/purge.h"
 
 class QWidget;
 
 namespace ui {
+class MessageBoxes;
 struct Services;
-}
+} // namespace ui
 
 namespace purge {
 
-// "***** ОШИБКА БЕЗОПАСНОСТИ!!! *****" LF CR "Не найден каталог временных файлов!"
-QString securityMessage();
+// Asks through the window's message boxes and shows the summary window over `owner`.
+class PurgeWindowEvents : public PurgeEvents {
+public:
+    PurgeWindowEvents(ui::MessageBoxes& boxes, QWidget* owner) : boxes_(boxes), owner_(owner) {}
 
-// The consent question naming the folder, spaces and line breaks as the user sees them.
-QString purgeQuestion(const std::string& tempPath);
+    void message(const QString& text) override;
+    bool purgeConfirmed(const std::string& tempPath) override;
+    void purgeDone(const PurgeTally& tally) override;
 
-// The query may fall back to the current folder when no temporary folder is configured:
-// that answer counts as no temporary folder. Exact and case-sensitive.
-bool passesSafetyCheck(const std::string& tempPath, const std::string& currentPath);
-
-// Why a folder must not be emptied, or Purgeable.
-enum class Refusal {
-    Purgeable,
-    EmptyPath,
-    NotFolderPath, // does not end in a backslash
-    DriveRoot,     // "X:\" or the root of any drive of the map, or "/"
-    HomeOrAbove,   // a home folder ($HOME or the password database's) or a folder above it
-    NotAFolder,    // missing, not a folder, or reached through a link
-    NotTempFolder, // not what the temporary-folder query names (now)
+private:
+    ui::MessageBoxes& boxes_;
+    QWidget* owner_;
 };
 
-// The guards before any deletion. `path` must be the query's answer, and stay so.
-Refusal checkPurgeTarget(const platform::DriveMap& drives, const std::string& path);
-
-// How one run of the purge command ended.
-struct PurgeOutcome {
-    enum class End {
-        Purged,   // the folder was emptied as far as it could be
-        Refused,  // the safety check or a guard refused; the security message was shown
-        Declined, // the user said No
-        Skipped,  // nothing asked, nothing done
-    } end = End::Skipped;
-    PurgeTally tally;
-};
-
-// The toolbar's purge command. In batch mode it purges without the question and without
-// the summary; the safety check and the guards apply all the same. The temporary folder is
-// resolved and opened once, and only that folder is purged.
+// The toolbar's purge command, with the settings of the store.
 PurgeOutcome SpeedButton4Click(ui::Services& services, QWidget* owner, bool BatchMode,
                                scan::DeletionRecorder* recorder = nullptr);
 

@@ -169,52 +169,6 @@ DeleteStatus removeFolderAt(int dirFd, const std::string& name,
     return unlinkChecked(dirFd, name, info->id, AT_REMOVEDIR);
 }
 
-bool clearAttributes(const DriveMap& drives, std::string_view path) {
-    const auto parent = fsutil::openParent(drives, path);
-    if (!parent)
-        return false;
-    const int dirFd = parent->dir.get();
-    const auto info = fsutil::statEntry(dirFd, parent->name.c_str());
-    if (!info)
-        return false;
-    if (S_ISLNK(info->mode))
-        return true; // a link has no attributes of its own, and its target is not ours to touch
-    if (info->mode & S_IWUSR)
-        return true;
-    if (!(S_ISREG(info->mode) || S_ISDIR(info->mode)) || info->uid != ::geteuid() ||
-        isMountedOn(dirFd, *info))
-        return false;
-    // Through a descriptor of the very entry that was checked, so that nothing swapped in
-    // meanwhile has its mode changed.
-    const UniqueFd entry(::openat(dirFd, parent->name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    const auto opened = entry ? fsutil::statFd(entry.get()) : std::nullopt;
-    if (!opened || opened->id != info->id)
-        return false;
-    const std::string self = "/proc/self/fd/" + std::to_string(entry.get());
-    return ::chmod(self.c_str(), (info->mode & 07777) | S_IWUSR) == 0;
-}
-
-bool deleteFile(const DriveMap& drives, std::string_view path, const EntryId* listed) {
-    const auto parent = fsutil::openParent(drives, path);
-    if (!parent)
-        return false;
-    EntryId id;
-    if (listed) {
-        id = *listed;
-    } else {
-        const auto info = fsutil::statEntry(parent->dir.get(), parent->name.c_str());
-        if (!info)
-            return false;
-        id = info->id;
-    }
-    return deleteEntryAt(parent->dir.get(), parent->name, id) == DeleteStatus::Deleted;
-}
-
-bool removeDirectory(const DriveMap& drives, std::string_view path) {
-    const auto parent = fsutil::openParent(drives, path);
-    return parent && removeFolderAt(parent->dir.get(), parent->name) == DeleteStatus::Deleted;
-}
-
 std::string currentDirectory(const DriveMap& drives) {
     const MallocString cwd(::getcwd(nullptr, 0));
     if (!cwd)
@@ -222,6 +176,11 @@ std::string currentDirectory(const DriveMap& drives) {
     // getcwd answers the canonical path, with no link in it.
     const std::string windows = drives.toWindows(cwd.get()).value_or(std::string());
     return codePointCount(windows) > kMaxPathChars ? std::string() : windows;
+}
+
+std::string currentPosixDirectory() {
+    const MallocString cwd(::getcwd(nullptr, 0));
+    return cwd ? std::string(cwd.get()) : std::string();
 }
 
 } // namespace platform

@@ -2,8 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Changing the file tree. The walkers delete relative to the descriptor of the folder an entry
-// was listed in; the path-based forms resolve a Windows-form path through the drive map
-// without following a symbolic link in any component. None of them throws.
+// was listed in. None of these throws.
 
 #include "platform/dirsearch.h"
 #include "platform/drives.h"
@@ -74,21 +73,10 @@ class CurrentFolders;
 DeleteStatus removeFolderAt(int dirFd, const std::string& name,
                             fsutil::CurrentFolders* currentFolders = nullptr);
 
-// SetFileAttributes(path, 0): gives the owner write permission back. Never through a link
-// (on a link it does nothing and answers true) and never through a mount point. Only a file
-// or folder of this user is changed; for anything else that is not writable yet it answers
-// false.
-bool clearAttributes(const DriveMap& drives, std::string_view path);
-
-// DeleteFile by path: deleteEntryAt on the folder that holds it; `listed`, when given, is what
-// the name must still hold. True when the entry was deleted.
-bool deleteFile(const DriveMap& drives, std::string_view path, const EntryId* listed = nullptr);
-
-// RemoveDirectory by path.
-bool removeDirectory(const DriveMap& drives, std::string_view path);
-
 // GetCurrentDirectory: the process's current folder in Windows form, no trailing backslash
 // except at a drive root ("C:\"). Empty when uncovered or longer than 254 characters.
 std::string currentDirectory(const DriveMap& drives);
+// The same as a POSIX path, for a folder no drive covers; empty when unknown.
+std::string currentPosixDirectory();
 
 } // namespace platform

@@ -99,19 +99,6 @@ bool mapsHold(int procFd, const std::string& pid, const EntryId& file) {
 
 } // namespace
 
-std::optional<DrivePath> splitDrivePath(const DriveMap& drives, std::string_view windowsPath) {
-    const std::optional<std::string> posix = drives.toPosix(windowsPath);
-    if (!posix)
-        return std::nullopt;
-    const Drive* drive = drives.drive(windowsPath.front());
-    if (!drive || posix->compare(0, drive->root.size(), drive->root) != 0)
-        return std::nullopt;
-    std::string_view rest = std::string_view(*posix).substr(drive->root.size());
-    while (!rest.empty() && rest.front() == '/')
-        rest.remove_prefix(1);
-    return DrivePath{drive, std::string(rest)};
-}
-
 // The paths handed here are already resolved lexically; a "." or ".." left in one is a
 // mistake, and ".." could climb out of a folder that was swapped meanwhile.
 static bool hasDotComponent(std::string_view relative) {
@@ -196,29 +183,6 @@ UniqueFd openDriveRoot(const Drive& drive) {
     if (!now || now->id != drive.id)
         return UniqueFd();
     return root;
-}
-
-UniqueFd openDriveFolder(const Drive& drive, std::string_view relative, int flags) {
-    const UniqueFd root = openDriveRoot(drive);
-    if (!root)
-        return UniqueFd();
-    return openBeneath(root.get(), relative, flags);
-}
-
-std::optional<ParentRef> openParent(const DriveMap& drives, std::string_view windowsPath) {
-    std::optional<DrivePath> path = splitDrivePath(drives, windowsPath);
-    if (!path || path->relative.empty())
-        return std::nullopt;
-    const size_t slash = path->relative.rfind('/');
-    const std::string_view folder = slash == std::string::npos
-                                        ? std::string_view()
-                                        : std::string_view(path->relative).substr(0, slash);
-    std::string name =
-        slash == std::string::npos ? path->relative : path->relative.substr(slash + 1);
-    UniqueFd dir = openDriveFolder(*path->drive, folder, O_PATH);
-    if (!dir)
-        return std::nullopt;
-    return ParentRef{std::move(dir), std::move(name)};
 }
 
 static std::optional<EntryInfo> statxInfo(int dirFd, const char* name, int flags) {

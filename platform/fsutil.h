@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: The Ziruda developers
 // SPDX-License-Identifier: MIT
 #pragma once
-// Internal helpers shared by the directory search and the operations that change the tree:
-// descriptors that close themselves, path resolution that never follows a symbolic link below
-// a drive root, and the questions "is this file open elsewhere" and "is this someone's current
+// Internal helpers shared by the folder listing, the walks and the operations that change the
+// tree: descriptors that close themselves, opening a drive root without following a symbolic
+// link, and the questions "is this file open elsewhere" and "is this someone's current
 // folder" that the deletions ask.
 
 #include "platform/dirsearch.h"
@@ -27,14 +27,6 @@ using platform::UniqueFd;
 
 using platform::DirPtr;
 
-// A Windows-form path split into its drive and the POSIX path below that drive's root
-// ("C:\a\b" with C: = /srv gives root "/srv" and relative "a/b"; the root itself gives "").
-struct DrivePath {
-    const Drive* drive = nullptr;
-    std::string relative;
-};
-std::optional<DrivePath> splitDrivePath(const DriveMap& drives, std::string_view windowsPath);
-
 // Opens `relative` (a folder, no "." or ".." components) below the folder `rootFd` without
 // following a symbolic link in any component; `flags` adds O_RDONLY or O_PATH and the like.
 // Uses openat2 with RESOLVE_NO_SYMLINKS and falls back to openByWalk where the kernel (or a
@@ -50,18 +42,6 @@ UniqueFd openAbsoluteNoLinks(const std::string& path, int flags);
 // path, and only while it is still the folder the map found there (when the map knew it).
 // A root the map refused (reached through another user's link) is never opened.
 UniqueFd openDriveRoot(const Drive& drive);
-
-// Opens the folder `relative` below the drive's root, both resolved as openDriveRoot and
-// openBeneath do.
-UniqueFd openDriveFolder(const Drive& drive, std::string_view relative, int flags);
-
-// The folder that holds the entry a Windows-form path names, opened with O_PATH, and the
-// entry's name. nullopt for a drive root, an unmapped drive, or a folder that cannot be opened.
-struct ParentRef {
-    UniqueFd dir;
-    std::string name;
-};
-std::optional<ParentRef> openParent(const DriveMap& drives, std::string_view windowsPath);
 
 // statx of an entry without following a final link.
 struct EntryInfo {

@@ -2,11 +2,17 @@
 // SPDX-License-Identifier: MIT
 #include "platform/journal.h"
 
+#include "platform/journalfile.h"
+#include "platform/ownfolder.h"
+#include "platform/userhome.h"
+
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
+#include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,100 +20,34 @@ namespace platform {
 
 namespace {
 
-// Lines wait in memory until the folder ends, but a folder with a huge number of files must not
-// hold them all.
+// Lines wait in memory until the next deletion or the end of the folder, but a folder with a
+// huge number of kept files must not hold them all.
 constexpr size_t kMaxPending = 1u << 20;
 
 std::string errorText(int error) {
     return std::strerror(error);
 }
 
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return home;
-    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && user->pw_dir[0] == '/')
-        return user->pw_dir;
-    return {};
+// A file size limit would end the process at the journal's first write past it, in the middle
+// of a pass. Ignored, the write fails with EFBIG, which only turns the journal off. A handler
+// someone else installed is left alone.
+void surviveFileSizeLimit() {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+        !(current.sa_flags & SA_SIGINFO))
+        ::signal(SIGXFSZ, SIG_IGN);
 }
 
-// Creates the missing folders of an absolute path, readable by their owner only.
-int makeFolders(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string prefix = folder.substr(0, slash);
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-            return errno;
-        if (slash == std::string::npos)
-            return 0;
-    }
-}
-
-std::string timeField(const QDateTime& time) {
-    const int offset = time.offsetFromUtc();
-    const int minutes = std::abs(offset) / 60;
-    const QString text = time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
-                         QLatin1Char(offset < 0 ? '-' : '+') +
-                         QStringLiteral("%1:%2")
-                             .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-                             .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-    return text.toStdString();
+// Whether `file` is still what the folder calls `name`.
+bool stillNamed(int folderFd, const char* name, int file) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(file, &open) == 0 &&
+           ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 } // namespace
-
-std::string_view journalJobName(JournalJob job) {
-    switch (job) {
-    case JournalJob::CleanInteractive:
-        return "clean-interactive";
-    case JournalJob::CleanBatch:
-        return "clean-batch";
-    case JournalJob::PurgeInteractive:
-        return "purge-interactive";
-    case JournalJob::PurgeBatch:
-        return "purge-batch";
-    }
-    return "unknown";
-}
-
-std::string_view journalOutcomeName(JournalOutcome outcome) {
-    switch (outcome) {
-    case JournalOutcome::Deleted:
-        return "deleted";
-    case JournalOutcome::InUse:
-        return "in-use";
-    case JournalOutcome::OtherUser:
-        return "other-user";
-    case JournalOutcome::SpecialFile:
-        return "special-file";
-    case JournalOutcome::Changed:
-        return "changed";
-    case JournalOutcome::NoPermission:
-        return "no-permission";
-    case JournalOutcome::Gone:
-        return "gone";
-    case JournalOutcome::Declined:
-        return "declined";
-    case JournalOutcome::Failed:
-        return "failed";
-    }
-    return "failed";
-}
-
-std::string journalPathField(std::string_view path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string field;
-    field.reserve(path.size());
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f || c == '%') {
-            field += '%';
-            field += kHex[byte >> 4];
-            field += kHex[byte & 0xf];
-        } else {
-            field += c;
-        }
-    }
-    return field;
-}
 
 std::string Journal::defaultFolder() {
     if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
@@ -117,9 +57,11 @@ std::string Journal::defaultFolder() {
 }
 
 Journal::Journal(std::string folder, Clock clock, LineSink errors)
-    : folder_(std::move(folder)),
-      clock_(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      errors_(errors ? std::move(errors) : standardError()) {}
+    : folder_(std::move(folder)), clock_(std::move(clock)),
+      errors_(errors ? std::move(errors) : standardError()) {
+    if (!clock_)
+        clock_ = [local = std::make_shared<LocalClock>()] { return local->now(); };
+}
 
 Journal::~Journal() {
     flush();
@@ -131,20 +73,22 @@ void Journal::record(JournalJob job, JournalOutcome outcome, uint64_t size,
     if (off_)
         return;
     try {
-        pending_ += timeField(clock_());
-        pending_ += '\t';
-        pending_ += journalJobName(job);
-        pending_ += '\t';
-        pending_ += journalOutcomeName(outcome);
-        pending_ += '\t';
-        pending_ += std::to_string(size);
-        pending_ += '\t';
-        pending_ += journalPathField(windowsPath);
-        pending_ += '\t';
-        pending_ += journalPathField(realPath);
-        pending_ += '\n';
+        note(job, outcome, size, windowsPath, realPath);
         if (pending_.size() >= kMaxPending)
             writeOut();
+    } catch (const std::exception& error) {
+        turnOff(error.what());
+    }
+}
+
+void Journal::recordDeleting(JournalJob job, uint64_t size, std::string_view windowsPath,
+                             std::string_view realPath) noexcept {
+    const std::lock_guard lock(mutex_);
+    if (off_)
+        return;
+    try {
+        note(job, JournalOutcome::Deleting, size, windowsPath, realPath);
+        writeOut();
     } catch (const std::exception& error) {
         turnOff(error.what());
     }
@@ -164,67 +108,82 @@ bool Journal::enabled() const {
     return !off_;
 }
 
+void Journal::note(JournalJob job, JournalOutcome outcome, uint64_t size,
+                   std::string_view windowsPath, std::string_view realPath) {
+    pending_ += journalLine(clock_(), job, outcome, size, windowsPath, realPath);
+}
+
 void Journal::writeOut() {
     if (off_ || pending_.empty())
         return;
-    if (!openFile())
-        return;
-    rotateIfFull();
     if (!file_ && !openFile())
         return;
-    const char* next = pending_.data();
-    size_t left = pending_.size();
-    while (left > 0) {
-        const ssize_t written = ::write(file_.get(), next, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            turnOff("cannot write " + filePath() + ": " + errorText(written < 0 ? errno : EIO));
-            return;
-        }
-        next += written;
-        left -= static_cast<size_t>(written);
+    if (const int error = appendWholeLines(file_.get(), pending_)) {
+        turnOff("cannot write " + filePath() + ": " + errorText(error));
+        return;
     }
     pending_.clear();
 }
 
 bool Journal::openFile() {
-    const std::string path = filePath();
-    if (file_) {
-        // Another run of the program may have rotated the file under this one: follow it to the
-        // new file rather than writing into the rotated one.
-        struct stat open {};
-        struct stat named {};
-        if (::fstat(file_.get(), &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
-            open.st_dev == named.st_dev && open.st_ino == named.st_ino)
-            return true;
-        file_.reset();
-    }
     if (folder_.empty() || folder_[0] != '/') {
         turnOff("no folder for it: neither XDG_STATE_HOME nor HOME names one");
         return false;
     }
-    if (const int error = makeFolders(folder_)) {
-        turnOff("cannot create " + folder_ + ": " + errorText(error));
+    surviveFileSizeLimit();
+    const OwnFolder folder = openOwnFolder(folder_, true);
+    if (!folder) {
+        turnOff(folder.error);
         return false;
     }
-    file_.reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
-    if (!file_) {
-        turnOff("cannot open " + path + ": " + errorText(errno));
-        return false;
-    }
-    return true;
+    return openCurrent(folder.fd.get());
 }
 
-void Journal::rotateIfFull() {
-    struct stat info {};
-    if (::fstat(file_.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<uint64_t>(info.st_size) <= RotateAfterBytes)
-        return;
-    // Should the rename fail, the lines still go into the full file: a record that is too long
-    // is better than a missing one.
-    if (::rename(filePath().c_str(), rotatedPath().c_str()) == 0)
-        file_.reset();
+// Opens journal.tsv for this run. With no other run writing it (an exclusive lock is free), a
+// torn last line is cut off and a full file rotated; then the run holds a shared lock until it
+// ends, so no other run rotates the file under it.
+bool Journal::openCurrent(int folderFd) {
+    const std::string path = filePath();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        UniqueFd file(::openat(folderFd, FileName,
+                               O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!file) {
+            turnOff("cannot open " + path + ": " +
+                    (errno == ELOOP ? std::string("it is a symbolic link") : errorText(errno)));
+            return false;
+        }
+        if (const std::string problem = ownFileProblem(file.get(), path); !problem.empty()) {
+            turnOff(problem);
+            return false;
+        }
+        if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
+            if (const int error = cutTornLastLine(file.get())) {
+                turnOff("cannot repair the torn last line of " + path + ": " + errorText(error));
+                return false;
+            }
+            struct stat info {};
+            // Should the rename fail, the lines still go into the full file: a record that is
+            // too long is better than a missing one.
+            if (::fstat(file.get(), &info) == 0 &&
+                static_cast<uint64_t>(info.st_size) > RotateAfterBytes &&
+                ::renameat(folderFd, FileName, folderFd, RotatedName) == 0)
+                continue;
+        }
+        int locked;
+        while ((locked = ::flock(file.get(), LOCK_SH)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            turnOff("cannot lock " + path + ": " + errorText(errno));
+            return false;
+        }
+        // Another run may have rotated it while this one waited for the lock.
+        if (!stillNamed(folderFd, FileName, file.get()))
+            continue;
+        file_ = std::move(file);
+        return true;
+    }
+    turnOff("cannot open " + path + ": another run keeps replacing it");
+    return false;
 }
 
 void Journal::turnOff(const std::string& why) {

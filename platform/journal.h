@@ -3,28 +3,38 @@
 #pragma once
 // The deletion journal: one line for every file a cleaning pass or a purge deleted or failed to
 // delete, appended to $XDG_STATE_HOME/ziruda/journal.tsv (~/.local/state/ziruda/ by default),
-// so that an unattended run leaves a record of what it removed.
+// so that an unattended run leaves a record of what it removed. The columns and escapes are
+// described in journalline.h and in ziruda(1).
 //
-// A line holds six fields separated by tabs:
-//   time      ISO 8601 local time with its offset, e.g. 2026-12-12T19:30:56+01:00
-//   job       clean-batch, clean-interactive, purge-batch or purge-interactive
-//   outcome   deleted, or why the file was kept (see JournalOutcome)
-//   size      in bytes
-//   path      the Windows-form path, e.g. C:\dir\file.bak
-//   real      the real (POSIX) path, e.g. /srv/data/dir/file.bak
-// In the paths, "%", every control character (tab and line breaks among them) and DEL are
-// written as "%" and two upper-case hex digits ("%09" for a tab, "%25" for "%"), so that a line
-// stays a line and any URL decoder gives the name back; other bytes are written unchanged.
+// Whole lines only. Every write is of whole lines; one cut short (a full disk, a size limit) is
+// finished or, when it cannot be, cut back to its last whole line. A run that finds the file
+// not ending in a line break (a run killed in the middle of a write) cuts the torn line off
+// before writing: such a line never records a deletion, since a file is deleted only after its
+// line was written.
 //
-// Lines are kept in memory and appended (O_APPEND) at each flush(), which the engine calls at
-// the end of every folder, and when the journal is destroyed. When the file is past 4 MiB at a
-// flush it becomes journal.1.tsv (replacing an older one) and a new file is started.
+// Before a deletion. A file about to be deleted gets a "deleting" line, written to the kernel
+// with everything noted before it before the file is deleted, so a record of every deletion
+// survives the program being killed (not a power cut: nothing is synced). Its outcome line
+// ("deleted", or why it stayed) follows with the next write: at the next deletion, the end of
+// a folder, or when the journal ends. A "deleting" line with no later line for the same path
+// means the run ended during that deletion, and the file may or may not be gone.
+//
+// Rotation. When a run first writes and the file is past 4 MiB, it becomes journal.1.tsv
+// (replacing an older one) and a new file is started; a running run never rotates, so the
+// current file always holds every line of the runs since the last rotation, the oldest of them
+// possibly in journal.1.tsv. A run does not rotate while another one is writing the file.
+//
+// Where. The folder is opened and made from descriptors (see ownfolder.h): never through a
+// link of another user, and only when it belongs to the effective user; the file is opened
+// without following a link and must be the user's own regular file.
 //
 // A journal that cannot be opened or written turns itself off for the rest of the run and says
-// so in one line on standard error; it never throws and never stops or changes a pass.
+// so in one line on standard error; it never throws and never stops or changes a pass. A file
+// size limit (ulimit -f) makes it unwritable; it does not end the program.
 
-#include "platform/fsutil.h"
+#include "platform/journalline.h"
 #include "platform/linesink.h"
+#include "platform/unique_handles.h"
 
 #include <QDateTime>
 #include <cstdint>
@@ -34,27 +44,6 @@
 #include <string_view>
 
 namespace platform {
-
-// Which job deleted, and whether it ran unattended (a batch switch) or from the window.
-enum class JournalJob { CleanInteractive, CleanBatch, PurgeInteractive, PurgeBatch };
-
-// What became of a file.
-enum class JournalOutcome {
-    Deleted,      // "deleted"
-    InUse,        // "in-use": a running process holds it open
-    OtherUser,    // "other-user": it belongs to another user
-    SpecialFile,  // "special-file": a socket, FIFO or device node
-    Changed,      // "changed": the name holds another file than the one listed
-    NoPermission, // "no-permission"
-    Gone,         // "gone": it vanished before it could be deleted
-    Declined,     // "declined": the user answered No to the deletion question
-    Failed,       // "failed": any other reason
-};
-
-std::string_view journalJobName(JournalJob job);
-std::string_view journalOutcomeName(JournalOutcome outcome);
-// A path as the journal writes it (see the escapes above).
-std::string journalPathField(std::string_view path);
 
 class Journal {
 public:
@@ -72,29 +61,38 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    // Notes one file, timed now; it is written at the next flush. Safe from any thread.
+    // Notes one file, timed now; it is written at the next write. Safe from any thread.
     void record(JournalJob job, JournalOutcome outcome, uint64_t size, std::string_view windowsPath,
                 std::string_view realPath) noexcept;
+    // Notes that a file is about to be deleted and writes it, with every line noted before it,
+    // before returning.
+    void recordDeleting(JournalJob job, uint64_t size, std::string_view windowsPath,
+                        std::string_view realPath) noexcept;
     // Appends the noted lines to the file.
     void flush() noexcept;
     // False once the journal has turned itself off for this run.
     bool enabled() const;
 
-    std::string filePath() const { return folder_ + "/journal.tsv"; }
-    std::string rotatedPath() const { return folder_ + "/journal.1.tsv"; }
+    std::string filePath() const { return folder_ + "/" + FileName; }
+    std::string rotatedPath() const { return folder_ + "/" + RotatedName; }
 
 private:
+    static constexpr const char* FileName = "journal.tsv";
+    static constexpr const char* RotatedName = "journal.1.tsv";
+
+    void note(JournalJob job, JournalOutcome outcome, uint64_t size, std::string_view windowsPath,
+              std::string_view realPath);
     void writeOut();
     bool openFile();
-    void rotateIfFull();
+    bool openCurrent(int folderFd);
     void turnOff(const std::string& why);
 
     const std::string folder_;
-    const Clock clock_;
+    Clock clock_;
     const LineSink errors_;
     mutable std::mutex mutex_;
     std::string pending_;
-    fsutil::UniqueFd file_;
+    UniqueFd file_;
     bool off_ = false;
 };
 

@@ -5,7 +5,6 @@
 // substitutions that must never lead a deletion (or a change of mode) outside the tree asked
 // for: every victim tree is compared byte for byte and mode for mode afterwards.
 
-#include "core/settingsstore.h"
 #include "engine/pass.h"
 #include "engine/purgewalk.h"
 #include "engine/readahead.h"
@@ -13,6 +12,7 @@
 #include "platform/drives.h"
 #include "platform/fsutil.h"
 #include "tests/support/hermetic.h"
+#include "tests/support/settingsfake.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -92,14 +92,8 @@ protected:
         HermeticTest::TearDown();
     }
 
-    static void setMasks(const std::vector<settings::MaskEntry>& masks) {
-        settings::Settings store;
-        settings::writeMaskList(store, masks);
-    }
-    static void confirmEach(bool on) {
-        settings::Settings store;
-        store.writeBool("", "ConfirmEach", on);
-    }
+    void setMasks(const std::vector<settings::MaskEntry>& masks) { settings.masks = masks; }
+    void confirmEach(bool on) { settings.switches["ConfirmEach"] = on; }
     std::string drive(const std::string& relative = "") const {
         return driveDir() + (relative.empty() ? "" : "/" + relative);
     }
@@ -110,7 +104,8 @@ protected:
 
     scan::PassResult run(int killMode, const platform::DriveMap& drives,
                          unsigned readers = scan::TreeWalk::DefaultReaders) {
-        scan::PassEngine engine(scan::PassMode{killMode, false, readers}, state, drives, events,
+        scan::PassEngine engine(scan::PassMode{killMode, false, readers}, state, drives, settings,
+                                events,
                                 control);
         return engine.RunPass();
     }
@@ -131,6 +126,7 @@ protected:
     }
 
     scan::PassState state;
+    testsupport::FixedSettings settings;
     RecordingEvents events;
     HookedControl control;
 };
@@ -571,6 +567,64 @@ TEST_F(Engine, AStopAtACheckpointEndsThePassBeforeTheNextDeletion) {
     // Drive, root folder, first file, then the stop before that file's deletion.
     EXPECT_TRUE(hitsWith(FileOutcome::Deleted).empty());
     EXPECT_TRUE(events.totals.isEmpty());
+}
+
+// The settings are read in one order, on the pass's own thread, and let go however the pass
+// ends; a store that fails ends the pass without a word.
+TEST_F(Engine, SettingsAreReadInOrderAndLetGo) {
+    testsupport::writeFile(drive("a.bak"));
+    struct Row {
+        const char* name;
+        bool batch;
+        std::vector<settings::MaskEntry> masks;
+        const char* failingRead; // nullptr: none fails
+        scan::PassResult::End end;
+        std::vector<std::string> log;
+    };
+    const std::vector<Row> rows = {
+        {"interactive",
+         false,
+         {{"*.bak", true}},
+         nullptr,
+         scan::PassResult::End::Completed,
+         {"ConfirmEach", "ToKill", "SReport", "close", "close"}},
+        {"batch",
+         true,
+         {{"*.bak", true}},
+         nullptr,
+         scan::PassResult::End::Completed,
+         {"ConfirmEach", "ToKill", "close", "close"}},
+        {"no masks",
+         false,
+         {},
+         nullptr,
+         scan::PassResult::End::NotRun,
+         {"ConfirmEach", "ToKill", "close", "close"}},
+        {"the store fails",
+         false,
+         {{"*.bak", true}},
+         "ToKill",
+         scan::PassResult::End::NotRun,
+         {"ConfirmEach", "ToKill", "close"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings.log.clear();
+        settings.masks = row.masks;
+        settings.beforeRead = [&row](std::string_view what) {
+            if (row.failingRead && what == row.failingRead)
+                throw settings::SettingsError("Invalid data type for 'ToKill'");
+        };
+        events.messages.clear();
+        const platform::DriveMap drives = map(); // the engine holds on to it
+        scan::PassEngine engine(scan::PassMode{0, row.batch}, state, drives, settings, events,
+                                control);
+        EXPECT_EQ(engine.RunPass().end, row.end);
+        EXPECT_EQ(settings.log, row.log);
+        if (row.failingRead) {
+            EXPECT_TRUE(events.messages.isEmpty());
+        }
+    }
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 // SPDX-FileCopyrightText: The Ziruda developers
 // SPDX-License-Identifier: MIT
 // Changing the tree: which deletions and removals are refused (and that the refused entry is
-// still there), that a swapped folder or a replaced file never leads to the wrong entry, and
-// clearing the read-only state.
+// still there), and that a replaced file never leads to the wrong entry.
 
-#include "platform/dirsearch.h"
 #include "platform/fileops.h"
 #include "platform/fsutil.h"
 #include "tests/support/hermetic.h"
@@ -13,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
@@ -97,6 +96,41 @@ mode_t modeOf(const std::string& path) {
     struct stat st;
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
+}
+
+// The folder that holds the entry a Windows-form path names, opened as the walks hold it, and
+// the entry's name. The trees here hold no links on the way, so the folder is opened by path.
+struct ParentFolder {
+    UniqueFd dir;
+    std::string name;
+};
+std::optional<ParentFolder> openParentOf(const DriveMap& drives, std::string_view path) {
+    const auto posix = drives.toPosix(path);
+    if (!posix || path.size() <= 3) // nothing, or a drive root
+        return std::nullopt;
+    const fs::path entry(*posix);
+    UniqueFd dir(::open(entry.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir || entry.filename().empty())
+        return std::nullopt;
+    return ParentFolder{std::move(dir), entry.filename().string()};
+}
+
+// Deletes as the walks do: relative to the folder, and only while the name still holds
+// `listed` (what it holds now when none is given). True when the entry was deleted.
+bool deleteFile(const DriveMap& drives, std::string_view path, const EntryId* listed = nullptr) {
+    const auto parent = openParentOf(drives, path);
+    if (!parent)
+        return false;
+    const auto info = fsutil::statEntry(parent->dir.get(), parent->name.c_str());
+    if (!info)
+        return false;
+    return deleteEntryAt(parent->dir.get(), parent->name, listed ? *listed : info->id) ==
+           DeleteStatus::Deleted;
+}
+
+bool removeDirectory(const DriveMap& drives, std::string_view path) {
+    const auto parent = openParentOf(drives, path);
+    return parent && removeFolderAt(parent->dir.get(), parent->name) == DeleteStatus::Deleted;
 }
 
 class fileops : public HermeticTest {
@@ -196,25 +230,6 @@ TEST_F(fileops, AReplacedFileIsNotTheListedOne) {
     EXPECT_TRUE(deleteFile(drives(), "C:\\victim.tmp", &now));
 }
 
-TEST_F(fileops, AFolderSwappedForALinkLeadsNowhere) {
-    const std::string outside = root() + "/outside";
-    writeFile(outside + "/junk.tmp");
-    makeDirs(outside + "/empty");
-    writeFile(at("work/junk.tmp"));
-    makeDirs(at("work/empty"));
-    const EntryId listed = idOf(at("work/junk.tmp"));
-
-    fs::rename(at("work"), at("work.old"));
-    fs::create_directory_symlink(outside, at("work"));
-
-    EXPECT_FALSE(deleteFile(drives(), "C:\\work\\junk.tmp", &listed));
-    EXPECT_FALSE(deleteFile(drives(), "C:\\work\\junk.tmp"));
-    EXPECT_FALSE(removeDirectory(drives(), "C:\\work\\empty"));
-    EXPECT_FALSE(clearAttributes(drives(), "C:\\work\\junk.tmp"));
-    EXPECT_TRUE(exists(outside + "/junk.tmp"));
-    EXPECT_TRUE(exists(outside + "/empty"));
-}
-
 TEST_F(fileops, DeletingALinkRemovesOnlyTheLink) {
     writeFile(at("target.tmp"));
     makeDirs(at("folder"));
@@ -231,20 +246,8 @@ TEST_F(fileops, DeletingALinkRemovesOnlyTheLink) {
     EXPECT_TRUE(exists(at("folder/inner.tmp")));
 }
 
-TEST_F(fileops, ClearAttributesGivesWriteBackButNotThroughALink) {
-    writeFile(at("ro-target.tmp"));
-    ::chmod(at("ro-target.tmp").c_str(), 0444);
-    fs::create_symlink(at("ro-target.tmp"), at("link"));
-    makeDirs(at("ro-folder"));
-    ::chmod(at("ro-folder").c_str(), 0555);
-
-    EXPECT_TRUE(clearAttributes(drives(), "C:\\link"));
-    EXPECT_EQ(modeOf(at("ro-target.tmp")), 0444u);
-    EXPECT_TRUE(clearAttributes(drives(), "C:\\ro-folder"));
-    EXPECT_EQ(modeOf(at("ro-folder")), 0755u);
-    EXPECT_FALSE(clearAttributes(drives(), "C:\\missing"));
-
-    // Unprivileged, so that the permission bits count: clear, then delete.
+TEST_F(fileops, FilesTheirOwnerMayNotWriteOrReadAreDeleted) {
+    // Unprivileged, so that the permission bits count.
     makeDirs(at("mine"));
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(at("mine").c_str(), kNobody, kNobody), 0);
@@ -252,19 +255,6 @@ TEST_F(fileops, ClearAttributesGivesWriteBackButNotThroughALink) {
     const DriveMap& map = drives();
     const std::string file = at("mine/ro.tmp");
     const int result = testsupport::runUnprivileged([&] {
-        const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY, 0444);
-        if (fd < 0)
-            return 1;
-        ::close(fd);
-        if (!clearAttributes(map, "C:\\mine\\ro.tmp"))
-            return 2;
-        struct stat st;
-        if (::stat(file.c_str(), &st) != 0 || !(st.st_mode & S_IWUSR))
-            return 3;
-        if (!deleteFile(map, "C:\\mine\\ro.tmp"))
-            return 4;
-        if (exists(file))
-            return 5;
         // A file its owner may neither read nor write cannot be opened for the in-use check;
         // it is still deleted, after a look through /proc.
         const int none = ::open(file.c_str(), O_CREAT | O_WRONLY, 0);
@@ -302,7 +292,6 @@ TEST_F(fileops, AnotherUsersEntriesAreLeftAlone) {
     EXPECT_FALSE(deleteFile(drives(), "C:\\theirs.tmp"));
     EXPECT_FALSE(deleteFile(drives(), "C:\\their-link"));
     EXPECT_FALSE(removeDirectory(drives(), "C:\\their-folder"));
-    EXPECT_FALSE(clearAttributes(drives(), "C:\\theirs.tmp"));
     EXPECT_EQ(modeOf(at("theirs.tmp")), 0444u);
     for (const char* name : {"theirs.tmp", "their-link", "their-folder"})
         EXPECT_TRUE(exists(at(name))) << name;
@@ -385,7 +374,7 @@ private:
     std::string target_;
 };
 
-TEST_F(fileops, AMountPointIsNeitherListedNorRemoved) {
+TEST_F(fileops, AMountPointIsNotRemoved) {
     makeDirs(at("source"));
     makeDirs(at("mounted"));
     // A private mount namespace keeps the bind mount out of the rest of the machine.
@@ -395,13 +384,6 @@ TEST_F(fileops, AMountPointIsNeitherListedNorRemoved) {
     if (::mount(at("source").c_str(), at("mounted").c_str(), nullptr, MS_BIND, nullptr) != 0)
         GTEST_SKIP() << "bind mounts are not allowed here";
     ScopedMount mount(at("mounted"));
-
-    DirectorySearch search(drives(), "C:\\*", 23);
-    std::vector<std::string> names;
-    for (FindData data; search.next(data);)
-        names.push_back(data.name);
-    EXPECT_NE(std::find(names.begin(), names.end(), "source"), names.end());
-    EXPECT_EQ(std::find(names.begin(), names.end(), "mounted"), names.end());
 
     EXPECT_FALSE(removeDirectory(drives(), "C:\\mounted"));
     EXPECT_TRUE(exists(at("mounted")));

@@ -4,18 +4,22 @@
 // batch messages, and the batch switches as real processes of the program.
 
 #include "app/application.h"
+#include "app/signalcloser.h"
 #include "core/settingsstore.h"
 #include "engine/pass.h"
 #include "engine/passstate.h"
+#include "gui/helpform.h"
 #include "gui/mainform.h"
+#include "gui/messageboxes.h"
 #include "tests/support/fakes.h"
 #include "tests/support/hermetic.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,11 +30,7 @@ namespace {
 
 // Waits, servicing events, until `done` holds or the time is up; tells whether it held.
 bool waitUntil(const std::function<bool()>& done, int milliseconds = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    return QTest::qWaitFor(done, milliseconds);
 }
 
 // Answers every modal window that comes up as its "OK" would, after noting its class and
@@ -79,8 +79,9 @@ protected:
         QGuiApplication::setQuitOnLastWindowClosed(false);
     }
     void TearDown() override {
-        if (form)
-            waitUntil([this] { return form->runningPass() == nullptr; });
+        if (form) {
+            EXPECT_TRUE(waitUntil([this] { return form->runningPass() == nullptr; }));
+        }
         form.reset();
         QGuiApplication::setQuitOnLastWindowClosed(true);
         app::ZirudaApplication::instance()->setMessageBoxes(nullptr);
@@ -132,8 +133,7 @@ protected:
     }
     // Nothing asks the window to close while the queued requests would have arrived.
     bool staysOpen() {
-        waitUntil([] { return false; }, 100);
-        return closes->closes == 0;
+        return !waitUntil([this] { return closes->closes > 0; }, 100);
     }
 
     testsupport::ScriptedBoxes boxes;
@@ -171,6 +171,11 @@ TEST_F(commandline, SwitchTable) {
         {"e without a dash", {"e"}, false, false, false},
         {"a Cyrillic Е", {QStringLiteral("-е")}, false, false, false},
         {"a switch after a non-switch", {"hello", "/E"}, true, false, false},
+        // Paths are no switches, though they begin with "/".
+        {"/etc/hosts", {"/etc/hosts"}, false, false, false},
+        {"an existing folder, /tmp", {"/tmp"}, false, false, false},
+        {"a missing path, /tmp/x", {"/tmp/x"}, false, false, false},
+        {"a path beside a switch", {"/tmp", "-e"}, true, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -306,6 +311,49 @@ TEST_F(commandline, TheSplashComesWithTheFirstActivation) {
     EXPECT_EQ(modals.seen, QStringList{"ui::TAboutBox"});
 }
 
+// Whatever box a signal finds open goes as if answered "Нет", and the window closes after it.
+TEST(signalcloser, EachKindOfBoxIsAnsweredNoAndTheWindowCloses) {
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    ui::DesktopMessageBoxes boxes;
+    struct Row {
+        const char* name;
+        std::function<bool(QWidget&)> open; // true: answered "Да" or accepted
+    };
+    const std::vector<Row> rows = {
+        {"a message", [&](QWidget&) { return boxes.message(QStringLiteral("m")), false; }},
+        {"a deletion question", [&](QWidget&) { return boxes.warningQuestion("q"); }},
+        {"an information question", [&](QWidget&) { return boxes.informationQuestion("q"); }},
+        {"the help window",
+         [](QWidget& window) {
+             ui::THelpForm help(&window);
+             return help.exec() == QDialog::Accepted;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget window;
+        window.show();
+        app::SignalCloser closer([&] { app::endWindowedRun(window); });
+        QTimer::singleShot(100, [] { ::raise(SIGTERM); });
+        // Should the signal leave the box open, the test fails instead of hanging.
+        bool rescued = false;
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, [&] {
+            rescued = true;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(widget))
+                    dialog->done(QDialog::Rejected);
+        });
+        rescue.start(10000);
+        EXPECT_FALSE(row.open(window));
+        EXPECT_FALSE(rescued) << "the box stayed open";
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(closer.signalNumber(), SIGTERM);
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+}
+
 #ifdef ZIRUDA_BINARY
 // The program itself, started as the logon entry starts it.
 TEST_F(commandline, BatchSwitchesAsRealProcesses) {
@@ -338,6 +386,61 @@ TEST_F(commandline, BatchSwitchesAsRealProcesses) {
         }
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        EXPECT_EQ(junkGone(), row.cleans);
+        EXPECT_EQ(tempEmptied(), row.purges);
+        EXPECT_TRUE(testsupport::exists(keeper()));
+    }
+}
+
+// Each kind of argument given to the program itself. The ones that start no batch job leave the
+// program open, cleaning nothing, until SIGTERM ends it.
+TEST_F(commandline, ArgumentsAsRealProcesses) {
+    const std::string missing =
+        testsupport::exists("/tmp/x") ? root() + "/missing/x" : std::string("/tmp/x");
+    const auto ignoredLine = [](const std::string& argument) {
+        return "ziruda: " + argument + ": a path, not a switch; ignored\n";
+    };
+    struct Row {
+        std::string argument;
+        bool endsByItself;
+        bool cleans;
+        bool purges;
+        std::string err;
+    };
+    const std::vector<Row> rows = {
+        {"/etc/hosts", false, false, false, ignoredLine("/etc/hosts")},
+        {"/tmp", false, false, false, ignoredLine("/tmp")},
+        {missing, false, false, false, ignoredLine(missing)},
+        {"/e", true, true, false, ""},
+        {"-Erase", true, true, false, ""},
+        {"/t", true, false, true, ""},
+        {"-?", false, false, false, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.argument);
+        makeFiles();
+        setValue("C:", true);
+        setValue("ShowAbout", false);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("ZIRUDA_DRIVES", QString::fromStdString("C=" + root()));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ZIRUDA_BINARY), {QString::fromStdString(row.argument)});
+        ASSERT_TRUE(program.waitForStarted());
+        const bool ended = program.waitForFinished(row.endsByItself ? 60000 : 1500);
+        EXPECT_EQ(ended, row.endsByItself);
+        if (!ended) {
+            program.terminate();
+            if (!program.waitForFinished(10000)) {
+                program.kill();
+                program.waitForFinished();
+                ADD_FAILURE() << "SIGTERM did not end the program";
+            }
+        }
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(program.readAllStandardError().toStdString(), row.err);
         EXPECT_EQ(junkGone(), row.cleans);
         EXPECT_EQ(tempEmptied(), row.purges);
         EXPECT_TRUE(testsupport::exists(keeper()));

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -221,14 +222,15 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
          {"ziruda: -?: no help window without a display; \"ziruda --help\" prints the usage"},
          false,
          0},
+        // Still the temporary folder, known by its POSIX path.
         {"-T with the temporary folder outside every drive",
          {"-T"},
          None,
          false,
          false,
-         {securityLine},
+         {},
          false,
-         2},
+         0},
         {"-E on a display that refuses",
          {"-E"},
          Refused,
@@ -242,9 +244,10 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
          OffscreenByUser,
          false,
          false,
-         {securityLine},
+         {},
          true,
-         2},
+         0},
+        {"-T with a link as TMPDIR", {"-T"}, None, false, false, {securityLine}, false, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -256,6 +259,11 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
             environment.insert("DISPLAY", QString::fromStdString(deadDisplay()));
         if (row.display == OffscreenByUser)
             environment.insert("QT_QPA_PLATFORM", "offscreen");
+        if (std::string_view(row.name).ends_with("a link as TMPDIR")) {
+            std::filesystem::remove(root() + "/tmp-link");
+            std::filesystem::create_directory_symlink(tmpDir(), root() + "/tmp-link");
+            environment.insert("TMPDIR", QString::fromStdString(root() + "/tmp-link"));
+        }
 
         const Finished run = runProgram(row.arguments, environment);
         ASSERT_TRUE(run.ended) << "the program waited for an answer nobody can give";
@@ -263,7 +271,8 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
         EXPECT_EQ(run.code, row.code) << run.err;
         EXPECT_EQ(junkGone(), row.cleans);
         EXPECT_TRUE(testsupport::exists(keeper()));
-        EXPECT_TRUE(testsupport::exists(tempFile()));
+        const bool purged = row.arguments.contains(QStringLiteral("-T")) && row.code == 0;
+        EXPECT_EQ(testsupport::exists(tempFile()), !purged);
 
         std::vector<std::string> errorLines = lines(run.err);
         if (row.anyMoreErrorLines) {
@@ -277,12 +286,16 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
     }
 }
 
+// The journal's outcome lines, without the "deleting" line written before each deletion.
 std::vector<std::string> journalLines(const std::string& folder) {
     std::vector<std::string> out;
     const std::string text = testsupport::readFile(folder + "/ziruda/journal.tsv");
     size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        out.push_back(text.substr(start, end - start));
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = text.substr(start, end - start);
+        if (line.find("\tdeleting\t") == std::string::npos)
+            out.push_back(line);
+    }
     return out;
 }
 
@@ -367,69 +380,104 @@ TEST_F(headless, TheExitStatusAndTheJournalTellWhatHappened) {
     }
 }
 
-// A logout ends a logon batch run with SIGTERM: the pass stops at its next file, the process
-// ends by itself with status 0, and every file it deleted is in the journal.
-TEST_F(headless, SigtermDuringACleaningPassEndsItCleanly) {
+// A logout ends a logon batch run with SIGTERM, a terminal with SIGINT: the pass stops at its
+// next file, the process ends by itself with 128 plus the signal's number, so that a script
+// or the service manager can tell the job was cut short, and every file it deleted is in the
+// journal.
+TEST_F(headless, ASignalDuringACleaningPassEndsItCleanlyAndSaysSo) {
     constexpr int kFolders = 100, kFiles = 150;
-    std::filesystem::remove_all(driveDir());
-    for (int folder = 0; folder < kFolders; ++folder)
-        for (int file = 0; file < kFiles; ++file)
-            testsupport::writeFile(driveDir() + "/f" + std::to_string(folder) + "/" +
-                                   std::to_string(file) + ".bak");
-    setValue("C:", true);
-    const std::string journal = stateDir() + "/ziruda/journal.tsv";
-    QProcess program;
-    program.setProcessEnvironment(noDisplay());
-    program.start(QStringLiteral(ZIRUDA_BINARY), {"-E"});
-    ASSERT_TRUE(program.waitForStarted());
-    QElapsedTimer clock;
-    clock.start();
-    // The journal appears once the first folder is done.
-    while (!testsupport::exists(journal) && clock.elapsed() < 30000 &&
-           program.state() == QProcess::Running)
-        QThread::msleep(2);
-    program.terminate();
-    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end by itself";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-    int left = 0;
-    for (int folder = 0; folder < kFolders; ++folder)
-        for (int file = 0; file < kFiles; ++file)
-            left += testsupport::exists(driveDir() + "/f" + std::to_string(folder) + "/" +
-                                        std::to_string(file) + ".bak");
-    const auto recorded = journalLines(stateDir());
-    const auto deleted =
-        std::count_if(recorded.begin(), recorded.end(), [](const std::string& line) {
-            return line.find("\tclean-batch\tdeleted\t") != std::string::npos;
-        });
-    EXPECT_EQ(deleted + left, kFolders * kFiles) << "a deletion went unrecorded";
-    EXPECT_GT(left, 0) << "the pass was over before the signal came";
+    struct Row {
+        const char* name;
+        int signal;
+        int code;
+    };
+    for (const Row& row : {Row{"SIGTERM", SIGTERM, 143}, Row{"SIGINT", SIGINT, 130}}) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(driveDir());
+        std::filesystem::remove_all(stateDir() + "/ziruda");
+        for (int folder = 0; folder < kFolders; ++folder)
+            for (int file = 0; file < kFiles; ++file)
+                testsupport::writeFile(driveDir() + "/f" + std::to_string(folder) + "/" +
+                                       std::to_string(file) + ".bak");
+        setValue("C:", true);
+        const std::string journal = stateDir() + "/ziruda/journal.tsv";
+        QProcess program;
+        program.setProcessEnvironment(noDisplay());
+        program.start(QStringLiteral(ZIRUDA_BINARY), {"-E"});
+        ASSERT_TRUE(program.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
+        // The journal appears once the first folder is done.
+        while (!testsupport::exists(journal) && clock.elapsed() < 30000 &&
+               program.state() == QProcess::Running)
+            QThread::msleep(2);
+        ::kill(static_cast<pid_t>(program.processId()), row.signal);
+        ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end by itself";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), row.code) << program.readAllStandardError().toStdString();
+        int left = 0;
+        for (int folder = 0; folder < kFolders; ++folder)
+            for (int file = 0; file < kFiles; ++file)
+                left += testsupport::exists(driveDir() + "/f" + std::to_string(folder) + "/" +
+                                            std::to_string(file) + ".bak");
+        const auto recorded = journalLines(stateDir());
+        const auto deleted =
+            std::count_if(recorded.begin(), recorded.end(), [](const std::string& line) {
+                return line.find("\tclean-batch\tdeleted\t") != std::string::npos;
+            });
+        EXPECT_EQ(deleted + left, kFolders * kFiles) << "a deletion went unrecorded";
+        EXPECT_GT(left, 0) << "the pass was over before the signal came";
+    }
 }
+
+// An X server of its own for a test, on a display number it chose itself.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (server.isEmpty())
+            return;
+        server_.start(server,
+                      {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+        if (!server_.waitForStarted())
+            return;
+        QByteArray number;
+        QElapsedTimer clock;
+        clock.start();
+        // A loaded machine may take its time to start the server.
+        while (!number.endsWith('\n') && clock.elapsed() < 30000 &&
+               server_.state() != QProcess::NotRunning) {
+            server_.waitForReadyRead(1000);
+            number += server_.readAllStandardOutput();
+        }
+        if (number.endsWith('\n'))
+            name_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    }
+    ~VirtualDisplay() {
+        server_.terminate();
+        if (!server_.waitForFinished(10000)) {
+            server_.kill();
+            server_.waitForFinished();
+        }
+    }
+    // Empty when no server could be started.
+    const QString& name() const { return name_; }
+
+private:
+    QProcess server_;
+    QString name_;
+};
 
 // With a display a batch run shows its boxes as it always did: the message that no drive is
 // checked waits in a window, and nothing goes to standard error.
 TEST_F(headless, ADisplayKeepsTheUsualBoxes) {
-    const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (server.isEmpty())
+    const VirtualDisplay display;
+    if (display.name().isEmpty())
         GTEST_SKIP() << "no Xvfb to stand for a display";
-    QProcess display;
-    display.start(server, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
-    ASSERT_TRUE(display.waitForStarted());
-    QByteArray number;
-    QElapsedTimer clock;
-    clock.start();
-    // A loaded machine may take its time to start the server.
-    while (!number.endsWith('\n') && clock.elapsed() < 30000 &&
-           display.state() != QProcess::NotRunning) {
-        display.waitForReadyRead(1000);
-        number += display.readAllStandardOutput();
-    }
-    ASSERT_TRUE(number.endsWith('\n')) << "Xvfb did not say its display";
-
     setValue("C:", false);
     QProcess program;
     QProcessEnvironment environment = noDisplay();
-    environment.insert("DISPLAY", QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
+    environment.insert("DISPLAY", display.name());
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(ZIRUDA_BINARY), {"-E"});
     ASSERT_TRUE(program.waitForStarted());
@@ -437,12 +485,122 @@ TEST_F(headless, ADisplayKeepsTheUsualBoxes) {
     const std::string err = program.readAllStandardError().toStdString();
     program.kill();
     program.waitForFinished();
-    display.terminate();
-    if (!display.waitForFinished(10000))
-        display.kill();
     EXPECT_FALSE(ended) << "the message box should be waiting for its OK\n" << err;
     EXPECT_EQ(err.find("ziruda: "), std::string::npos) << err;
     EXPECT_FALSE(junkGone());
+}
+
+// SIGTERM ends the program whatever box stands open: the box goes as if answered "Нет", and
+// the exit status is what the run earned (2: the pass never ran), or 143 when the signal cut
+// the run short.
+TEST_F(headless, SigtermClosesEveryKindOfBox) {
+    const VirtualDisplay display;
+    if (display.name().isEmpty())
+        GTEST_SKIP() << "no Xvfb to stand for a display";
+    struct Row {
+        const char* name;
+        QStringList arguments;
+        bool checked;
+        bool confirmEach;
+        bool showAbout;
+        int code;
+    };
+    const std::vector<Row> rows = {
+        {"-E, the message that no drive is checked", {"-E"}, false, false, false, 2},
+        {"-E, a deletion question", {"-E"}, true, true, false, 143},
+        {"-?, the help window", {"-?"}, true, false, false, 0},
+        {"-? -E, the help window before the pass", {"-?", "-E"}, true, false, false, 143},
+        {"a plain start, the About box", {}, true, false, true, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        makeFiles();
+        setValue("C:", row.checked);
+        setValue("ConfirmEach", row.confirmEach);
+        setValue("ShowAbout", row.showAbout);
+        QProcess program;
+        QProcessEnvironment environment = noDisplay();
+        environment.insert("DISPLAY", display.name());
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ZIRUDA_BINARY), row.arguments);
+        ASSERT_TRUE(program.waitForStarted());
+        EXPECT_FALSE(program.waitForFinished(3000)) << "the box should be waiting";
+        program.terminate();
+        const bool ended = program.waitForFinished(10000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "SIGTERM did not end the program";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), row.code) << program.readAllStandardError().toStdString();
+        EXPECT_TRUE(testsupport::exists(junk())) << "a file asked about must stay";
+        EXPECT_TRUE(testsupport::exists(driveDir() + "/B.TMP"));
+        EXPECT_TRUE(testsupport::exists(keeper()));
+    }
+}
+
+// A headless run leaves the temporary folder as it was, though XDG_RUNTIME_DIR is unset (cron,
+// su), and prints only its own lines, each error once.
+TEST_F(headless, AHeadlessRunLeavesNothingBehindAndSaysEachThingOnce) {
+    const std::string hint = "ziruda: to check drive C:, tick it in the window (ziruda with a "
+                             "display), or run: ziruda-reg add "
+                             "'HKCU\\Software\\VORK-Soft\\Ziruda' /v C: /d 1 /f";
+    const std::string homeFile = root() + "/home-is-a-file";
+    testsupport::writeFile(homeFile);
+    struct Row {
+        const char* name;
+        bool checked;
+        bool unusableHome;
+        int code;
+        std::vector<std::string> errorLines; // exactly these, in this order
+    };
+    const std::vector<Row> rows = {
+        {"a cleaning pass", true, false, 0, {}},
+        {"nothing checked", false, false, 2, {"ziruda: И что же я должен проверять?", hint}},
+        {"an unusable home",
+         true,
+         true,
+         2,
+         {"ziruda: the settings hive " + homeFile +
+              "/.config/ziruda/registry.db cannot be used (its folder cannot be made: Not a "
+              "directory)",
+          "ziruda: Failed to create key Software\\VORK-Soft\\Ziruda"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        makeFiles();
+        setValue("C:", row.checked);
+        QProcessEnvironment environment = noDisplay();
+        environment.remove("XDG_RUNTIME_DIR");
+        if (row.unusableHome) {
+            environment.insert("HOME", QString::fromStdString(homeFile));
+            environment.remove("XDG_CONFIG_HOME");
+        }
+        const auto before = testsupport::describeTree(tmpDir());
+        const Finished run = runProgram({"-E"}, environment);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.code, row.code) << run.err;
+        EXPECT_EQ(lines(run.err), row.errorLines) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(testsupport::describeTree(tmpDir()), before) << "the temporary folder changed";
+        EXPECT_EQ(junkGone(), row.code == 0);
+    }
+}
+
+// Without a display, a run that needs a window says so in one line and ends with status 2; it
+// never aborts.
+TEST_F(headless, ARunThatNeedsAWindowEndsWithOneLineWithoutADisplay) {
+    for (const QStringList& arguments :
+         std::vector<QStringList>{{"-h"}, {"-V"}, {"--bogus"}, {"-Z"}, {}, {"-?"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Finished run = runProgram(arguments);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, QProcess::NormalExit);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err, "ziruda: no display; batch runs: -E, -T, --help, --version\n");
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 #endif

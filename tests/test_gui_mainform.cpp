@@ -206,6 +206,33 @@ TEST_F(MainFormTest, CheckMarksAreRestoredAndEveryListedDriveIsRewritten) {
     EXPECT_EQ(storedValue("Z:"), "1");
 }
 
+// A mark belongs to the folder its letter named when it was made: under another map the drive
+// shows unchecked, the mark stays for its folder until the user checks the letter again, and a
+// mark kept before marks had folders gets the folder its letter names at the first start.
+TEST_F(MainFormTest, AMarkMadeForAnotherFolderShowsUnchecked) {
+    const std::string c = root() + "/drives/c", e = root() + "/drives/e";
+    putValue("C:", platform::REG_SZ, {'1', 0});
+    const std::string other = root() + "/drives/d";
+    putValue("C:Folder", platform::REG_SZ, std::vector<uint8_t>(other.begin(), other.end() + 1));
+    putValue("E:", platform::REG_SZ, {'1', 0}); // kept without a folder
+    create();
+    form->FormActivate();
+    EXPECT_EQ(driveItems(), (QStringList{"C:", "E:+", "F:", "G:"}));
+    EXPECT_EQ(storedValue("E:Folder"), e);
+    EXPECT_EQ(storedValue("C:Folder"), other);
+
+    auto* list = find<QListWidget>("CheckListBox1");
+    list->item(2)->setCheckState(Qt::Checked); // F: toggled: C:'s mark stays for its folder
+    EXPECT_EQ(storedValue("C:"), "1");
+    EXPECT_EQ(storedValue("C:Folder"), other);
+    EXPECT_EQ(storedValue("F:Folder"), root() + "/drives/f");
+    list->item(0)->setCheckState(Qt::Checked); // checked again: now for what C: names
+    EXPECT_EQ(storedValue("C:"), "1");
+    EXPECT_EQ(storedValue("C:Folder"), c);
+    form->FormActivate();
+    EXPECT_EQ(driveItems(), (QStringList{"C:+", "E:+", "F:+", "G:"}));
+}
+
 TEST_F(MainFormTest, ActivationWorkRunsEvenWhenTheWindowIsNeverActivated) {
     putValue("E:", platform::REG_SZ, {'1', 0});
     auto& window = create();
@@ -213,7 +240,9 @@ TEST_F(MainFormTest, ActivationWorkRunsEvenWhenTheWindowIsNeverActivated) {
     QShowEvent shown;
     QApplication::sendEvent(&window, &shown);
     ASSERT_FALSE(window.isActiveWindow());
-    QTRY_COMPARE_WITH_TIMEOUT(driveItems(), (QStringList{"C:", "E:+", "F:", "G:"}), 5000);
+    const QStringList expected{"C:", "E:+", "F:", "G:"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driveItems() == expected; }, 5000))
+        << driveItems().join(u' ').toStdString();
 }
 
 TEST_F(MainFormTest, StoreErrorIsShownAndTheWindowRunsOn) {
@@ -338,8 +367,7 @@ TEST_F(MainFormTest, PurgeAndStopKeysFollowTheirButtons) {
 
     // Idle: Escape has nothing to stop, Ctrl+T asks the purge's question (answered No).
     QTest::keyClick(&window, Qt::Key_Escape);
-    QTest::qWait(300);
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 300));
     QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 5000));
     EXPECT_EQ(boxes.shown[0].kind, ShownBox::Information);
@@ -350,8 +378,7 @@ TEST_F(MainFormTest, PurgeAndStopKeysFollowTheirButtons) {
     boxes.shown.clear();
     window.SetBusyState();
     QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
-    QTest::qWait(300);
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 300));
     window.SetIdleState();
 }
 

@@ -121,7 +121,9 @@ TEST_F(mainsettings, SettingsErrorsOfTheWindowAreShownByTheGuard) {
     }
     app::TForm1& window = create();
     window.show();
-    QTRY_COMPARE(boxes.messages(), QStringList{"Invalid data type for 'E:'"});
+    const QStringList expected{"Invalid data type for 'E:'"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.messages() == expected; }, 5000))
+        << boxes.messages().join(u'|').toStdString();
 
     // A toggle whose write fails: the hive has become unreadable meanwhile.
     testsupport::writeFile(platform::hiveFilePath(), std::string(4096, '\x5a'));

@@ -588,12 +588,13 @@ TEST_F(optionform, EntryFolderFollowsTheDriveMap) {
     struct Row {
         const char* label;
         std::string drives;
-        std::string value; // "" when Apply must fail and leave the dialog open
+        std::string value;
     };
     const std::vector<Row> rows = {
         {"program folder is a drive root", "C=" + driveDir() + ";E=" + programFolder,
          "E:\\\\ziruda /e"},
-        {"no drive covers the program folder", "C=" + driveDir(), ""},
+        // The entry names the program by its own path whatever the map.
+        {"no drive covers the program folder", "C=" + driveDir(), programFolder + "/ziruda /e"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
@@ -608,12 +609,6 @@ TEST_F(optionform, EntryFolderFollowsTheDriveMap) {
         ASSERT_EQ(
             platform::RegKey::open(platform::RegRoot::LocalMachine, platform::RunKeyPath, run),
             platform::ERROR_SUCCESS);
-        if (row.value.empty()) {
-            EXPECT_EQ(boxes.messages(), QStringList{BatchError});
-            EXPECT_TRUE(form->isVisible());
-            EXPECT_EQ(run.queryValue("ZIrudaBatch", stored), platform::ERROR_FILE_NOT_FOUND);
-            continue;
-        }
         EXPECT_FALSE(form->isVisible());
         ASSERT_EQ(run.queryValue("ZIrudaBatch", stored), platform::ERROR_SUCCESS);
         EXPECT_EQ(std::string(stored.data.begin(), stored.data.end()), row.value + '\0');
@@ -667,6 +662,14 @@ TEST_F(optionform, OrdinaryUserGetsTheEntryInTheirOwnAutostartFolder) {
     fs::remove_all(autostartDir());
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(configDir().c_str(), testsupport::kNobody, testsupport::kNobody), 0);
+        // Its folder and file too: a hive in another user's folder is refused.
+        const std::string hiveFolder = configDir() + "/ziruda";
+        if (testsupport::exists(hiveFolder)) {
+            ASSERT_EQ(::chown(hiveFolder.c_str(), testsupport::kNobody, testsupport::kNobody), 0);
+            for (const auto& file : std::filesystem::directory_iterator(hiveFolder))
+                ASSERT_EQ(::chown(file.path().c_str(), testsupport::kNobody, testsupport::kNobody),
+                          0);
+        }
     }
     services();
     // Codes: 0 as expected; otherwise the first step that went wrong.
@@ -716,6 +719,14 @@ TEST_F(optionform, ReadOnlyAutostartFolderForAnUnprivilegedUser) {
     // The hive belongs to the user who runs the dialog.
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(configDir().c_str(), testsupport::kNobody, testsupport::kNobody), 0);
+        // Its folder and file too: a hive in another user's folder is refused.
+        const std::string hiveFolder = configDir() + "/ziruda";
+        if (testsupport::exists(hiveFolder)) {
+            ASSERT_EQ(::chown(hiveFolder.c_str(), testsupport::kNobody, testsupport::kNobody), 0);
+            for (const auto& file : std::filesystem::directory_iterator(hiveFolder))
+                ASSERT_EQ(::chown(file.path().c_str(), testsupport::kNobody, testsupport::kNobody),
+                          0);
+        }
     }
     services();
     // Codes: 0 as expected; otherwise the first step that went wrong.
@@ -745,6 +756,13 @@ TEST_F(optionform, ReadOnlyAutostartFolderForAnUnprivilegedUser) {
         return dialog.isVisible() ? 6 : 0;
     });
     EXPECT_EQ(result, 0);
+    // Back to this user's, to read what the dialog stored.
+    if (::geteuid() == 0) {
+        const std::string hiveFolder = configDir() + "/ziruda";
+        ASSERT_EQ(::chown(hiveFolder.c_str(), 0, 0), 0);
+        for (const auto& file : std::filesystem::directory_iterator(hiveFolder))
+            ASSERT_EQ(::chown(file.path().c_str(), 0, 0), 0);
+    }
     EXPECT_EQ(storedSwitches(), (std::vector<std::string>{"ShowAbout=1", "SReport=1", "AlertTMP=1",
                                                           "ConfirmEach=0"}));
     // The entry the user may not change is still there as it was.
@@ -851,7 +869,7 @@ TEST_F(optionform, ASettingsStoreThatCannotBeOpenedClosesTheDialogUnwritten) {
     TOptionForm& dialog = open();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(boxes.messages(), QStringList{"Failed to create key Software\\VORK-Soft\\Ziruda"});
-    QTRY_VERIFY(!dialog.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000));
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(testsupport::readFile(hive), garbage);
 }
@@ -864,13 +882,28 @@ TEST_F(optionform, ErrorsOfHandlersAreShownByTheGuardNotTheGeneralHandler) {
     open();
     edit()->setText(QStringLiteral("*.bak"));
     click("Button2"); // nothing selected: the list error
-    env().set("ZIRUDA_DRIVES", "C=" + driveDir());
-    services_.reset();
+    fs::remove_all(autostartDir());
+    testsupport::writeFile(autostartDir()); // no folder for the entry: it cannot be set
     open();
     box("CheckBox4")->setChecked(true);
-    click("Button3"); // no drive covers the program: the entry cannot be set
+    click("Button3");
     EXPECT_EQ(boxes.messages(), (QStringList{ListError, BatchError}));
     EXPECT_TRUE(generalHandler.shown.empty());
+}
+
+// The entry is written before the settings: when it cannot be, nothing of Apply is stored.
+TEST_F(optionform, AnEntryThatCannotBeWrittenLeavesTheSettingsAsTheyWere) {
+    fs::remove_all(autostartDir());
+    testsupport::writeFile(autostartDir());
+    open();
+    const auto before = storedSwitches();
+    box("CheckBox1")->setChecked(!box("CheckBox1")->isChecked());
+    box("CheckBox6")->setChecked(!box("CheckBox6")->isChecked());
+    box("CheckBox4")->setChecked(true);
+    click("Button3");
+    EXPECT_EQ(boxes.messages(), QStringList{BatchError});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(storedSwitches(), before);
 }
 
 // A mask list of its own kind for each set: n masks named by the prefix, every k-th checked.

@@ -11,7 +11,6 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTableView>
 #include <QTest>
@@ -74,20 +73,13 @@ protected:
     }
 
     void waitForIdle() {
-        QElapsedTimer clock;
-        clock.start();
-        while (form->runningPass() && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_EQ(form->runningPass(), nullptr) << "the pass did not end";
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form->runningPass() == nullptr; }, 20000))
+            << "the pass did not end";
     }
 
     // Keeps the window's thread going until the worker has raised `flag`.
     static bool waitFor(const std::atomic<bool>& flag) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!flag && clock.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return flag;
+        return QTest::qWaitFor([&flag] { return flag.load(); }, 10000);
     }
 
     QStringList run(int killMode) {
@@ -460,8 +452,7 @@ TEST_F(PassTest, EscapeStopsAPassAndCtrlTWaitsForItsEnd) {
     bool purgeAsked = true;
     boxes.duringWarning = [&] {
         QTest::keyClick(form.get(), Qt::Key_T, Qt::ControlModifier);
-        QTest::qWait(300);
-        purgeAsked = boxes.shown.size() > 1;
+        purgeAsked = QTest::qWaitFor([&] { return boxes.shown.size() > 1; }, 300);
         QTest::keyClick(form.get(), Qt::Key_Escape);
         EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() > 1; }, 5000));
     };

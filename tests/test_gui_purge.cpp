@@ -14,6 +14,7 @@
 #include "platform/tempfolder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/hermetic.h"
+#include "tests/support/purgefixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -27,7 +28,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -49,15 +49,10 @@ struct Outcome {
     std::optional<QStringList> summary; // the five extended captions, in filling order
 };
 
-class purge : public testsupport::HermeticTest {
+class purge : public testsupport::PurgeTest {
 protected:
     void SetUp() override {
-        HermeticTest::SetUp();
-        char* cwd = ::getcwd(nullptr, 0);
-        savedCwd_ = cwd ? cwd : "/";
-        std::free(cwd);
-        // The current folder lies outside the temporary folder unless a case says otherwise.
-        ASSERT_EQ(::chdir(driveDir().c_str()), 0);
+        PurgeTest::SetUp();
         app::ZirudaApplication::instance()->setMessageBoxes(&boxes);
         batchMode = false;
         useDrives("C=" + root());
@@ -66,8 +61,7 @@ protected:
         batchMode = false;
         app::ZirudaApplication::instance()->setMessageBoxes(nullptr);
         services.reset();
-        (void)!::chdir(savedCwd_.c_str());
-        HermeticTest::TearDown();
+        PurgeTest::TearDown();
     }
 
     void useDrives(const std::string& map) {
@@ -79,10 +73,6 @@ protected:
     static void setAlert(bool on) {
         settings::Settings store;
         store.writeBool("", "AlertTMP", on);
-    }
-
-    std::string tmp(const std::string& relative = "") const {
-        return tmpDir() + (relative.empty() ? "" : "/" + relative);
     }
 
     // Runs the command; a summary window that opens is read and closed with its button.
@@ -111,15 +101,6 @@ protected:
         return outcome;
     }
 
-    // Every entry left below the temporary folder, relative, sorted.
-    std::vector<std::string> leftInTmp() const {
-        std::vector<std::string> out;
-        for (auto it = fs::recursive_directory_iterator(tmp()); it != fs::end(it); ++it)
-            out.push_back(fs::relative(it->path(), tmp()).string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
     static QStringList summaryOf(uint64_t foldersRemoved, uint64_t filesDeleted, uint64_t kb,
                                  uint64_t foldersNotRemoved, uint64_t filesNotDeleted) {
         return {QStringLiteral("Папок : %1").arg(foldersRemoved),
@@ -134,9 +115,6 @@ protected:
     testsupport::CountingBeeper beeper;
     testsupport::RecordingShell shell;
     std::unique_ptr<ui::Services> services;
-
-private:
-    std::string savedCwd_;
 };
 
 TEST_F(purge, EmptiesTheTreeKeepsTheFolderAndCountsWhatStayed) {
@@ -297,6 +275,23 @@ TEST_F(purge, QuestionNamesTheFolderAndOnlyYesGoesOn) {
     EXPECT_FALSE(testsupport::exists(tmp("a.tmp")));
 }
 
+// A temporary folder outside every drive is still the temporary folder: the question names it
+// as the user knows it, its POSIX path, and the journal keeps that path.
+TEST_F(purge, ATemporaryFolderOutsideEveryDriveIsPurgedByItsPosixPath) {
+    useDrives("C=" + root() + "/drive");
+    testsupport::writeFile(tmp("sub/a.tmp"), "x");
+    const std::string tempPath = platform::tempPath(services->drives);
+    ASSERT_EQ(tempPath, tmp() + "/");
+    boxes.answers = {true};
+    const Outcome outcome = run();
+    ASSERT_EQ(outcome.boxes.size(), 1u);
+    EXPECT_NE(outcome.boxes[0].text.indexOf(QStringLiteral("[ ") + QString::fromStdString(tmp()) +
+                                            QStringLiteral("/ ]")),
+              -1);
+    EXPECT_TRUE(outcome.summary.has_value());
+    EXPECT_TRUE(leftInTmp().empty());
+}
+
 // The real question box: "&Нет" and Escape both leave everything in place.
 TEST_F(purge, NoButtonOrEscapeOnTheRealQuestionChangesNothing) {
     ui::DesktopMessageBoxes desktop;
@@ -344,90 +339,6 @@ TEST_F(purge, BatchModePurgesWithoutQuestionOrSummary) {
     EXPECT_TRUE(fs::is_directory(tmp()));
 }
 
-// Cases the command must refuse with the security message alone: nothing asked, nothing
-// deleted, no summary, whatever the batch mode.
-class purge_refused;
-struct RefusedCase {
-    const char* name;
-    std::function<void(purge_refused&)> arrange;
-};
-
-void PrintTo(const RefusedCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class purge_refused : public purge, public ::testing::WithParamInterface<RefusedCase> {
-public:
-    void chdirTo(const std::string& path) { ASSERT_EQ(::chdir(path.c_str()), 0); }
-    using purge::batchMode;
-    using purge::env;
-    using purge::root;
-    using purge::tmp;
-    using purge::useDrives;
-};
-
-TEST_P(purge_refused, ShowsTheSecurityMessageAndDeletesNothing) {
-    testsupport::writeFile(tmp("keep/a.tmp"), "x");
-    testsupport::writeFile(tmp("b.tmp"), "x");
-    GetParam().arrange(*this);
-    for (const bool batch : {false, true}) {
-        SCOPED_TRACE(batch ? "batch" : "interactive");
-        batchMode = batch;
-        boxes.answers = {true};
-        const Outcome outcome = run();
-        ASSERT_EQ(outcome.boxes.size(), 1u);
-        EXPECT_EQ(outcome.boxes[0].kind, ShownBox::Message);
-        EXPECT_EQ(outcome.boxes[0].text,
-                  QStringLiteral("***** ОШИБКА БЕЗОПАСНОСТИ!!! *****\n\rНе найден каталог "
-                                 "временных файлов!"));
-        EXPECT_FALSE(outcome.summary.has_value());
-        EXPECT_EQ(leftInTmp(), (std::vector<std::string>{"b.tmp", "keep", "keep/a.tmp"}));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Guards, purge_refused,
-    ::testing::Values(
-        // What the query answers when no temporary folder is configured.
-        RefusedCase{"TempIsTheCurrentFolder", [](purge_refused& t) { t.chdirTo(t.tmp()); }},
-        RefusedCase{"EmptyTempPath",
-                    [](purge_refused& t) {
-                        // No drive covers the temporary folder: the query answers empty.
-                        t.useDrives("C=" + t.root() + "/drive");
-                    }},
-        RefusedCase{"TempIsADriveRoot", [](purge_refused& t) { t.useDrives("C=" + t.tmp()); }},
-        RefusedCase{"TempIsTheHomeFolder", [](purge_refused& t) { t.env().set("HOME", t.tmp()); }},
-        RefusedCase{"TempIsAboveTheHomeFolder",
-                    [](purge_refused& t) {
-                        testsupport::makeDirs(t.tmp("keep/user"));
-                        ::rmdir(t.tmp("keep/user").c_str());
-                        t.env().set("HOME", t.tmp("keep/user"));
-                    }},
-        RefusedCase{"HomeBelowTempUnderAnotherLetter",
-                    [](purge_refused& t) {
-                        t.useDrives("C=" + t.root() + ";D=" + t.tmp("keep"));
-                        t.env().set("HOME", t.tmp("keep"));
-                    }}),
-    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
-
-TEST_F(purge, SafetyCheckIsExactAndCaseSensitive) {
-    struct Row {
-        const char* name;
-        const char* temp;
-        const char* current;
-        bool passes;
-    };
-    for (const Row& row : std::vector<Row>{
-             {"same folder", "C:\\tmp\\", "C:\\tmp", false},
-             {"other letter case", "C:\\TMP\\", "C:\\tmp", true},
-             {"other folder", "C:\\tmp\\", "C:\\work", true},
-             {"current is a drive root", "C:\\", "C:\\", true},
-             {"both empty", "", "", true},
-         }) {
-        EXPECT_EQ(::purge::passesSafetyCheck(row.temp, row.current), row.passes) << row.name;
-    }
-}
-
 TEST_F(purge, FolderNamedLikeTheCurrentOneInOtherCaseIsPurged) {
     // Exact comparison: "Work" is not the current folder "work", so the check lets it through.
     testsupport::writeFile(tmp("Work/a.tmp"), "x");
@@ -471,103 +382,6 @@ TEST_F(purge, FolderSwappedWhileTheQuestionIsOpenIsRefused) {
     EXPECT_FALSE(outcome.summary.has_value());
     EXPECT_EQ(testsupport::readFile(outside + "/keep.txt"), "precious");
     EXPECT_TRUE(testsupport::exists(root() + "/tmp-old/a.tmp"));
-}
-
-// A temporary folder reached through a link someone else controls is never purged, whatever
-// the link leads to: the documents behind it stay byte for byte and mode for mode.
-TEST_F(purge, LinkedTemporaryFoldersAreNeverPurged) {
-    const std::string documents = root() + "/documents";
-    testsupport::writeFile(documents + "/letter.txt", "precious");
-    testsupport::writeFile(documents + "/drafts/old.tmp", "precious too");
-    const auto before = testsupport::describeTree(documents);
-    struct Row {
-        const char* name;
-        std::function<std::string()> tmpdir;
-        bool needsRoot;
-    };
-    const std::vector<Row> rows = {
-        {"TMPDIR names a link",
-         [&] {
-             fs::create_directory_symlink(documents, root() + "/tmplink");
-             return root() + "/tmplink";
-         },
-         false},
-        {"a link of another user's in the middle",
-         [&] {
-             fs::create_directory_symlink(root(), root() + "/theirs");
-             EXPECT_EQ(::lchown((root() + "/theirs").c_str(), 12345, 12345), 0);
-             return root() + "/theirs/documents";
-         },
-         true},
-        {"a link of this user's in the middle, to a link",
-         [&] {
-             fs::create_directory_symlink(root(), root() + "/mine");
-             return root() + "/mine/tmplink";
-         },
-         false},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        if (row.needsRoot && ::geteuid() != 0)
-            continue;
-        env().set("TMPDIR", row.tmpdir());
-        for (const bool batch : {false, true}) {
-            batchMode = batch;
-            boxes.answers = {true};
-            const Outcome outcome = run();
-            ASSERT_EQ(outcome.boxes.size(), 1u);
-            EXPECT_EQ(outcome.boxes[0].text, ::purge::securityMessage());
-            EXPECT_EQ(testsupport::describeTree(documents), before);
-        }
-    }
-}
-
-// The home guard knows the home folder from the password database as well as $HOME. Only the
-// guard is asked: a purge of a real home folder is not something to try.
-TEST_F(purge, TheHomeFolderOfThePasswordDatabaseIsGuarded) {
-    const passwd* user = ::getpwuid(::geteuid());
-    ASSERT_NE(user, nullptr);
-    const std::string home = fs::weakly_canonical(user->pw_dir).string();
-    if (home == "/")
-        GTEST_SKIP() << "this user's home is the root folder";
-    env().set("HOME", root());
-    env().set("TMPDIR", home);
-    const platform::DriveMap drives = *platform::DriveMap::parse("C=/");
-    const std::string path = platform::tempPath(drives);
-    ASSERT_FALSE(path.empty());
-    EXPECT_EQ(::purge::checkPurgeTarget(drives, path), ::purge::Refusal::HomeOrAbove);
-}
-
-TEST_F(purge, TargetGuardsNameTheirReason) {
-    using ::purge::Refusal;
-    testsupport::makeDirs(root() + "/home/user");
-    testsupport::makeDirs(root() + "/other");
-    testsupport::writeFile(root() + "/file.txt");
-    fs::create_directory_symlink(tmp(), root() + "/tmplink");
-    testsupport::makeDirs(root() + "/real/inner");
-    fs::create_directory_symlink(root() + "/real", root() + "/linkparent");
-    env().set("HOME", root() + "/home/user");
-    const platform::DriveMap drives = *platform::DriveMap::parse("C=" + root());
-    struct Row {
-        const char* path;
-        Refusal expected;
-    };
-    for (const Row& row : std::vector<Row>{
-             {"", Refusal::EmptyPath},
-             {"C:\\tmp", Refusal::NotFolderPath},
-             {"C:\\", Refusal::DriveRoot},
-             {"C:\\missing\\", Refusal::NotAFolder},
-             {"C:\\file.txt\\", Refusal::NotAFolder},
-             {"C:\\tmplink\\", Refusal::NotAFolder},
-             {"C:\\linkparent\\inner\\", Refusal::NotAFolder},
-             {"Q:\\tmp\\", Refusal::NotAFolder},
-             {"C:\\home\\user\\", Refusal::HomeOrAbove},
-             {"C:\\home\\", Refusal::HomeOrAbove},
-             {"C:\\other\\", Refusal::NotTempFolder},
-             {"C:\\tmp\\", Refusal::Purgeable},
-         }) {
-        EXPECT_EQ(::purge::checkPurgeTarget(drives, row.path), row.expected) << row.path;
-    }
 }
 
 // ---- the summary window ----

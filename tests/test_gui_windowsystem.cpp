@@ -6,8 +6,10 @@
 // offscreen platform, and once more against a real X server without a window manager, where
 // the captions are read back from the server and nobody but the program moves the focus.
 
+#include "gui/apptitle.h"
 #include "gui/messageboxes.h"
 #include "tests/support/windows.h"
+#include "ziruda/version.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -57,6 +60,59 @@ QStringList xProperty(const QWidget& window, const char* name) {
     for (const auto& match : quoted.globalMatch(value))
         strings << match.captured(1);
     return strings.isEmpty() ? QStringList{value} : strings;
+}
+
+// The window a window is a transient of, by the X server's WM_TRANSIENT_FOR; 0 when none.
+WId transientFor(const QWidget& window) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
+                                          QStringLiteral("WM_TRANSIENT_FOR")});
+    if (!xprop.waitForFinished(10000))
+        return 0;
+    // WM_TRANSIENT_FOR(WINDOW): window id # 0x2a00005
+    static const QRegularExpression id(QStringLiteral("window id # (0x[0-9a-fA-F]+)"));
+    const auto match = id.match(QString::fromLatin1(xprop.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toULongLong(nullptr, 16) : 0;
+}
+
+// The same for a property of the root window.
+QStringList rootProperty(const char* name) {
+    QProcess xprop;
+    xprop.setProcessEnvironment(utf8Environment());
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("-notype"), QString::fromLatin1(name)});
+    if (!xprop.waitForFinished(10000))
+        return {};
+    const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    const qsizetype equals = line.indexOf(QStringLiteral(" = "));
+    if (equals < 0)
+        return {};
+    return line.mid(equals + 3).split(QStringLiteral(", "));
+}
+
+// A window manager runs when it has put its check window on the root.
+bool windowManagerRuns() {
+    return onX11() && !rootProperty("_NET_SUPPORTING_WM_CHECK").isEmpty();
+}
+
+// Where a window stands in the window manager's stacking order, bottom first; -1 when the
+// manager does not list it.
+qsizetype stackingPlace(const QWidget& window) {
+    const QStringList stack = rootProperty("_NET_CLIENT_LIST_STACKING");
+    for (qsizetype i = 0; i < stack.size(); ++i)
+        if (stack[i].toULongLong(nullptr, 16) == window.winId())
+            return i;
+    return -1;
+}
+
+// A real button press and release at a point of the screen, through the X server, so that the
+// window manager sees it as the user's click.
+bool clickOnScreen(QPoint where) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(where.x()),
+                   QString::number(where.y()), QStringLiteral("click"), QStringLiteral("1")});
+    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
 }
 
 // The caption the window system shows for a window: the X server's _NET_WM_NAME, or, on the
@@ -228,10 +284,50 @@ TEST_F(WindowSystemTest, DeletionQuestionLeavesTheMainWindowUsable) {
     EXPECT_FALSE(answer);
 }
 
+// The deletion question belongs to the main window: however the user brings the main window
+// forward (here a click into it, to reach the stop button), the question stays in front of it,
+// so a pass waiting for an answer never looks frozen.
+TEST_F(WindowSystemTest, DeletionQuestionStaysAboveItsWindow) {
+    OwnerWindow owner;
+    ASSERT_TRUE(waitForFocus(owner));
+    desktop.setOwner(&owner);
+    whileBoxOpen(
+        [&] { return desktop.warningQuestion(QStringLiteral("Удалить?")); },
+        [&](QMessageBox& box) {
+            ASSERT_NE(box.windowHandle(), nullptr);
+            EXPECT_EQ(box.windowHandle()->transientParent(), owner.windowHandle());
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            if (onX11()) {
+                EXPECT_EQ(transientFor(box), owner.winId());
+            }
+            if (windowManagerRuns()) {
+                EXPECT_TRUE(waitForFocus(box));
+                // A spot of the owner that the question does not cover.
+                const QRect question = box.frameGeometry();
+                QPoint spot;
+                for (int y = 5; y < owner.height() && spot.isNull(); y += 10)
+                    for (int x = 5; x < owner.width() && spot.isNull(); x += 10)
+                        if (!question.contains(owner.mapToGlobal(QPoint(x, y))))
+                            spot = owner.mapToGlobal(QPoint(x, y));
+                ASSERT_FALSE(spot.isNull()) << "the question covers the whole owner";
+                ASSERT_TRUE(clickOnScreen(spot));
+                EXPECT_TRUE(waitForFocus(owner)) << "the click did not reach the owner";
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] { return stackingPlace(owner) >= 0 && stackingPlace(box) >= 0; }, 5000));
+                // Give the manager time to restack after the click, then look.
+                QTest::qWait(300);
+                EXPECT_GT(stackingPlace(box), stackingPlace(owner))
+                    << "the question went behind its window";
+            }
+            desktop.closeOpenQuestion();
+        });
+    desktop.setOwner(nullptr);
+}
+
 // The window manager matches the window to its desktop entry by the window class, and shows
 // the icon the window carries.
 TEST_F(WindowSystemTest, WindowCarriesTheIconAndTheClassOfTheDesktopEntry) {
-    QFile entry(QStringLiteral(ZIRUDA_SOURCE_DIR "/app/ziruda.desktop.in"));
+    QFile entry(QStringLiteral(ZIRUDA_SOURCE_DIR "/app/" ZIRUDA_APPSTREAM_ID ".desktop.in"));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());
     const auto match = QRegularExpression(QStringLiteral("^StartupWMClass=(.*)$"),
@@ -251,6 +347,7 @@ TEST_F(WindowSystemTest, WindowCarriesTheIconAndTheClassOfTheDesktopEntry) {
             opaque += qAlpha(icon.pixel(x, y)) == 255;
     EXPECT_GT(opaque, icon.width() * icon.height() / 2) << "an empty icon";
 
+    EXPECT_EQ(window.windowIconText(), ui::ApplicationTitle);
     if (!onX11()) {
         // The X11 platform takes the class from the application name.
         EXPECT_EQ(QCoreApplication::applicationName(), entryClass);
@@ -260,6 +357,7 @@ TEST_F(WindowSystemTest, WindowCarriesTheIconAndTheClassOfTheDesktopEntry) {
     ASSERT_EQ(wmClass.size(), 2) << wmClass.join(u',').toStdString();
     EXPECT_EQ(wmClass[1], entryClass);
     EXPECT_FALSE(xProperty(window, "_NET_WM_ICON").isEmpty()) << "no icon for the window manager";
+    EXPECT_EQ(xProperty(window, "_NET_WM_ICON_NAME").value(0), ui::ApplicationTitle);
 }
 
 // An X server of our own, without a window manager, for the time of one test.
@@ -298,18 +396,53 @@ private:
     QString display_;
 };
 
-TEST(WindowSystem, AllOfTheAboveOnARealXServerWithoutAWindowManager) {
-    if (onX11())
-        GTEST_SKIP() << "this is the run on the X server";
-    for (const char* tool : {"Xvfb", "xprop"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed (packages xvfb and x11-utils)";
-    VirtualXServer server;
-    ASSERT_TRUE(server.display().has_value()) << "Xvfb did not start";
+// A window manager on the given display, for the time of one test, with its files kept in a
+// folder of its own.
+class WindowManager {
+public:
+    explicit WindowManager(const QString& display) {
+        QProcessEnvironment env = utf8Environment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+            env.insert(QString::fromLatin1(name), home_.path());
+        manager_.setProcessEnvironment(env);
+        manager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!manager_.waitForStarted(10000))
+            return;
+        running_ = QTest::qWaitFor(
+            [&] {
+                QProcess xprop;
+                xprop.setProcessEnvironment(env);
+                xprop.start(QStringLiteral("xprop"),
+                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+                return xprop.waitForFinished(5000) &&
+                       xprop.readAllStandardOutput().contains("window id");
+            },
+            10000);
+    }
+    ~WindowManager() {
+        manager_.terminate();
+        if (!manager_.waitForFinished(5000))
+            manager_.kill();
+        manager_.waitForFinished(5000);
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
 
+    bool running() const { return running_; }
+
+private:
+    QTemporaryDir home_;
+    QProcess manager_;
+    bool running_ = false;
+};
+
+// Runs the tests of WindowSystemTest once more, as a program of the given X display.
+void runOnDisplay(const QString& display) {
     QProcess run;
     QProcessEnvironment env = utf8Environment();
-    env.insert(QStringLiteral("DISPLAY"), *server.display());
+    env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     run.setProcessEnvironment(env);
@@ -321,6 +454,32 @@ TEST(WindowSystem, AllOfTheAboveOnARealXServerWithoutAWindowManager) {
     EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+}
+
+TEST(WindowSystem, AllOfTheAboveOnARealXServerWithoutAWindowManager) {
+    if (onX11())
+        GTEST_SKIP() << "this is the run on the X server";
+    for (const char* tool : {"Xvfb", "xprop"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (packages xvfb and x11-utils)";
+    VirtualXServer server;
+    ASSERT_TRUE(server.display().has_value()) << "Xvfb did not start";
+    runOnDisplay(*server.display());
+}
+
+// Under a window manager, which stacks, focuses and raises windows on its own rules.
+TEST(WindowSystem, AllOfTheAboveOnARealXServerWithAWindowManager) {
+    if (onX11())
+        GTEST_SKIP() << "this is the run on the X server";
+    for (const char* tool : {"Xvfb", "xprop", "openbox", "xdotool"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool
+                         << " is not installed (packages xvfb, x11-utils, openbox and xdotool)";
+    VirtualXServer server;
+    ASSERT_TRUE(server.display().has_value()) << "Xvfb did not start";
+    WindowManager manager(*server.display());
+    ASSERT_TRUE(manager.running()) << "openbox did not start";
+    runOnDisplay(*server.display());
 }
 
 } // namespace

@@ -322,6 +322,19 @@ TEST_F(durability, UnusableStoreAnswersAnErrorWithoutCrashing) {
         ::chmod(folder.c_str(), 0755);
         fs::remove_all(folder);
         row.prepare();
+        // The folders are the unprivileged user's own, as they would be: a hive in another
+        // user's folder is refused whatever its mode.
+        if (::geteuid() == 0) {
+            const auto own = [](const std::string& path) {
+                (void)::lchown(path.c_str(), testsupport::kNobody, testsupport::kNobody);
+            };
+            own(configDir());
+            if (testsupport::exists(folder)) {
+                own(folder);
+                for (const auto& entry : fs::directory_iterator(folder))
+                    own(entry.path());
+            }
+        }
         const int result = testsupport::runUnprivileged([&] {
             RegKey key;
             if (RegKey::create(RegRoot::CurrentUser, "Software\\New", key) != row.expectedCreate)

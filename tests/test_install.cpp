@@ -6,6 +6,7 @@
 // validators. A validator that is not installed skips its test with a message.
 
 #include "tests/support/hermetic.h"
+#include "ziruda/version.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 using testsupport::ProcessResult;
 using testsupport::readFile;
 
-const char* const AppStreamId = "org.example.ziruda";
+const char* const AppStreamId = ZIRUDA_APPSTREAM_ID;
 
 class install : public ::testing::Test {
 protected:
@@ -52,7 +53,7 @@ TEST_F(install, EveryFileInItsPlace) {
     for (const std::string& relative : std::vector<std::string>{
              "bin/ziruda",
              "bin/ziruda-reg",
-             "share/applications/ziruda.desktop",
+             std::string("share/applications/") + AppStreamId + ".desktop",
              "share/icons/hicolor/scalable/apps/ziruda.svg",
              std::string("share/metainfo/") + AppStreamId + ".metainfo.xml",
              "share/man/man1/ziruda.1.gz",
@@ -67,14 +68,19 @@ TEST_F(install, EveryFileInItsPlace) {
 }
 
 TEST_F(install, DesktopEntryStartsTheInstalledProgramAndNamesItsWindowClass) {
-    const std::string entry = readFile(file("share/applications/ziruda.desktop"));
+    const std::string entryPath =
+        file(std::string("share/applications/") + AppStreamId + ".desktop");
+    const std::string entry = readFile(entryPath);
     EXPECT_NE(entry.find("\nExec=\"" + file("bin/ziruda") + "\"\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nStartupWMClass=ziruda\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=ziruda\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nTryExec=" + file("bin/ziruda") + "\n"), std::string::npos) << entry;
+    // English for every locale without a translation, Russian for Russian ones.
+    EXPECT_NE(entry.find("\nComment=Junk-file cleaner for the disks\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nComment[ru]=Уборщик мусора с дисков\n"), std::string::npos);
     if (missing("desktop-file-validate"))
         GTEST_SKIP() << "desktop-file-validate is not installed (package desktop-file-utils)";
-    const ProcessResult checked =
-        run({"desktop-file-validate", file("share/applications/ziruda.desktop")});
+    const ProcessResult checked = run({"desktop-file-validate", entryPath});
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
     EXPECT_EQ(checked.out + checked.err, "");
 }
@@ -83,8 +89,21 @@ TEST_F(install, MetainfoPassesTheAppStreamValidator) {
     const std::string path = file(std::string("share/metainfo/") + AppStreamId + ".metainfo.xml");
     const std::string metainfo = readFile(path);
     EXPECT_NE(metainfo.find("<id>" + std::string(AppStreamId) + "</id>"), std::string::npos);
-    EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">ziruda.desktop</launchable>"),
+    // The desktop entry installed under the same id.
+    EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">" + std::string(AppStreamId) +
+                            ".desktop</launchable>"),
               std::string::npos);
+    EXPECT_TRUE(
+        fs::is_regular_file(file(std::string("share/applications/") + AppStreamId + ".desktop")));
+    // Every release says what it brought.
+    const std::regex release(R"re(<release [^>]*?version="([^"]+)"[^>/]*(/?)>)re");
+    int releases = 0;
+    for (std::sregex_iterator it(metainfo.begin(), metainfo.end(), release), end; it != end;
+         ++it, ++releases)
+        EXPECT_EQ((*it)[2], "") << "release " << (*it)[1] << " has no notes";
+    EXPECT_GE(releases, 1);
+    EXPECT_NE(metainfo.find("<release version=\"" ZIRUDA_VERSION "\""), std::string::npos)
+        << "no notes for this version";
     // The screenshots are the ones the README shows.
     const std::string readme = readFile(ZIRUDA_SOURCE_DIR "/README.md");
     const std::regex image(R"(<image>[^<]*/(docs/[^<]+)</image>)");

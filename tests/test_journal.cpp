@@ -7,9 +7,13 @@
 #include "tests/support/hermetic.h"
 
 #include <QTimeZone>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -22,6 +26,14 @@ namespace {
 
 QDateTime at(int offsetSeconds) {
     return QDateTime(QDate(2026, 12, 12), QTime(19, 30, 56), QTimeZone(offsetSeconds));
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        out.push_back(text.substr(start, end - start));
+    return out;
 }
 
 class JournalTest : public HermeticTest {
@@ -77,6 +89,12 @@ TEST_F(JournalTest, OneTabSeparatedLinePerFileWithEscapedPaths) {
         {"other control bytes, backslash and UTF-8 kept readable", at(3600), JournalJob::CleanBatch,
          JournalOutcome::Failed, 2, "C:\\\x01\x7f\xd0\xb6", "/\\\x1b\xd0\xb6",
          "2026-12-12T19:30:56+01:00\tclean-batch\tfailed\t2\tC:\\%01%7F\xd0\xb6\t/\\%1B\xd0\xb6"},
+        {"bytes that are not UTF-8: a lone lead, a stray continuation, an overlong form, a "
+         "surrogate, past U+10FFFF, cut at the end",
+         at(3600), JournalJob::CleanBatch, JournalOutcome::Deleting, 3,
+         "C:\\\xd0x\x80\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80\xe2\x82", "/\xff\xf0\x9f\x98\x80",
+         "2026-12-12T19:30:56+01:00\tclean-batch\tdeleting\t3\t"
+         "C:\\%D0x%80%C0%AF%ED%A0%80%F4%90%80%80%E2%82\t/%FF\xf0\x9f\x98\x80"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -91,6 +109,7 @@ TEST_F(JournalTest, OneTabSeparatedLinePerFileWithEscapedPaths) {
 
     // Every outcome has its own word.
     const std::vector<std::pair<JournalOutcome, std::string>> words = {
+        {JournalOutcome::Deleting, "deleting"},
         {JournalOutcome::Deleted, "deleted"},
         {JournalOutcome::InUse, "in-use"},
         {JournalOutcome::OtherUser, "other-user"},
@@ -164,14 +183,22 @@ TEST_F(JournalTest, TheFolderFollowsXdgStateHome) {
     }
 }
 
-TEST_F(JournalTest, RotatesPastFourMebibytesAtOpenAndAtFlush) {
+TEST_F(JournalTest, RotatesOnlyBetweenRunsSoARunKeepsEveryLine) {
     const std::string line = "2026-12-12T19:30:56+01:00\tclean-batch\tdeleted\t1\tC:\\a\t/a\n";
     auto record = [](Journal& journal) {
         journal.record(JournalJob::CleanBatch, JournalOutcome::Deleted, 1, "C:\\a", "/a");
     };
+    // Whole lines of `size` bytes in all.
+    const auto makeFull = [](const std::string& path, uint64_t size) {
+        std::string text(size, 'x');
+        for (uint64_t at = 99; at < size; at += 100)
+            text[at] = '\n';
+        text.back() = '\n';
+        testsupport::writeFile(path, text);
+    };
 
     // Exactly the limit is not past it.
-    makeSized(file(), Journal::RotateAfterBytes);
+    makeFull(file(), Journal::RotateAfterBytes);
     {
         auto journal = open();
         record(*journal);
@@ -179,7 +206,8 @@ TEST_F(JournalTest, RotatesPastFourMebibytesAtOpenAndAtFlush) {
     EXPECT_FALSE(testsupport::exists(rotated()));
     EXPECT_EQ(fs::file_size(file()), Journal::RotateAfterBytes + line.size());
 
-    // Past it at open: the full file replaces the older rotated one and a new file begins.
+    // Past it when a run first writes: the full file replaces the older rotated one and a new
+    // file begins.
     testsupport::writeFile(rotated(), "the oldest lines\n");
     {
         auto journal = open();
@@ -188,27 +216,94 @@ TEST_F(JournalTest, RotatesPastFourMebibytesAtOpenAndAtFlush) {
     EXPECT_EQ(fs::file_size(rotated()), Journal::RotateAfterBytes + line.size());
     EXPECT_EQ(testsupport::readFile(file()), line);
 
-    // Crossing it during a run: the file rotates at the next flush, so the newest lines are
-    // always in journal.tsv.
+    // A run writing more than the rotation size keeps all of its lines in journal.tsv; the
+    // next run rotates them away whole.
     fs::remove(rotated());
-    makeSized(file(), Journal::RotateAfterBytes - 10);
-    auto journal = open();
-    record(*journal);
-    journal->flush();
+    const uint64_t lines = Journal::RotateAfterBytes / line.size() * 3;
+    {
+        auto journal = open();
+        for (uint64_t n = 0; n < lines; ++n) {
+            record(*journal);
+            if (n % 1000 == 0)
+                journal->flush();
+        }
+    }
     EXPECT_FALSE(testsupport::exists(rotated()));
-    record(*journal);
-    journal->flush();
-    EXPECT_EQ(fs::file_size(rotated()), Journal::RotateAfterBytes - 10 + line.size());
+    EXPECT_EQ(fs::file_size(file()), (lines + 1) * line.size());
+    {
+        auto journal = open();
+        record(*journal);
+    }
+    EXPECT_EQ(fs::file_size(rotated()), (lines + 1) * line.size());
     EXPECT_EQ(testsupport::readFile(file()), line);
 
-    // Another run rotating the file meanwhile and starting a new one: this run follows it.
-    fs::rename(file(), rotated());
-    testsupport::writeFile(file(), "another run\n");
-    record(*journal);
-    journal->flush();
-    EXPECT_EQ(testsupport::readFile(file()), "another run\n" + line);
-    EXPECT_EQ(testsupport::readFile(rotated()), line);
+    // A run does not rotate the file another run is writing, even past the size.
+    makeFull(file(), Journal::RotateAfterBytes - 50);
+    fs::remove(rotated());
+    auto first = open();
+    record(*first);
+    first->flush();
+    {
+        std::ofstream more(file(), std::ios::app);
+        more << std::string(99, 'y') << '\n';
+    }
+    {
+        auto second = open();
+        record(*second);
+    }
+    record(*first);
+    first.reset();
+    EXPECT_FALSE(testsupport::exists(rotated()));
+    EXPECT_EQ(fs::file_size(file()), Journal::RotateAfterBytes + 50 + 3 * line.size());
     EXPECT_TRUE(errors.empty());
+}
+
+// A run killed in the middle of a write, or before this program finished a short write, left a
+// line without its end: the next run cuts it off before it writes, so no line is glued to a
+// torn one.
+TEST_F(JournalTest, ATornLastLineIsCutOffByTheNextRun) {
+    const std::string line = "2026-12-12T19:30:56+01:00\tclean-batch\tdeleted\t1\tC:\\a\t/a\n";
+    struct Row {
+        const char* name;
+        std::string before;
+        std::string after;
+    };
+    const std::string whole = "2026-12-11T10:00:00+01:00\tpurge-batch\tdeleted\t1\tD:\\b\t/b\n";
+    const std::vector<Row> rows = {
+        {"a torn line after whole ones", whole + "2026-12-11T10:00:01+01:00\tpurge-b", whole},
+        {"nothing but a torn line", "2026-12-11T10:00:01+01:0", ""},
+        {"torn at a page, past a long name",
+         whole + "2026-12-11T10:00:01+01:00\tpurge-batch\tdeleting\t1\tD:\\" +
+             std::string(70000, 'n'),
+         whole},
+        {"whole lines stay as they are", whole, whole},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        testsupport::writeFile(file(), row.before);
+        {
+            auto journal = open();
+            journal->record(JournalJob::CleanBatch, JournalOutcome::Deleted, 1, "C:\\a", "/a");
+        }
+        EXPECT_EQ(testsupport::readFile(file()), row.after + line);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+// A file about to be deleted is written out before the deletion, with what was noted before it;
+// its outcome waits for the next write.
+TEST_F(JournalTest, ADeletionIsWrittenBeforeItHappens) {
+    auto journal = open();
+    journal->record(JournalJob::CleanBatch, JournalOutcome::Declined, 1, "C:\\k", "/k");
+    journal->recordDeleting(JournalJob::CleanBatch, 2, "C:\\a", "/a");
+    const std::string prefix = "2026-12-12T19:30:56+01:00\tclean-batch\t";
+    const std::string written =
+        prefix + "declined\t1\tC:\\k\t/k\n" + prefix + "deleting\t2\tC:\\a\t/a\n";
+    EXPECT_EQ(testsupport::readFile(file()), written);
+    journal->record(JournalJob::CleanBatch, JournalOutcome::Deleted, 2, "C:\\a", "/a");
+    EXPECT_EQ(testsupport::readFile(file()), written);
+    journal.reset();
+    EXPECT_EQ(testsupport::readFile(file()), written + prefix + "deleted\t2\tC:\\a\t/a\n");
 }
 
 // Run by an ordinary user (root would be let in): a folder it may not create anything in.
@@ -242,21 +337,152 @@ TEST_F(JournalTest, AnUnwritableFolderTurnsTheJournalOffWithOneLine) {
     EXPECT_FALSE(testsupport::exists(locked + "/state"));
 }
 
-TEST_F(JournalTest, AWriteThatFailsTurnsTheJournalOffWithOneLine) {
-    if (!testsupport::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full to stand for a full disk";
-    testsupport::makeDirs(folder());
-    fs::create_symlink("/dev/full", file());
-    auto journal = open();
-    for (int folderNo = 0; folderNo < 3; ++folderNo) {
-        journal->record(JournalJob::PurgeBatch, JournalOutcome::Deleted, 1, "C:\\a", "/a");
-        journal->flush();
+// A file size limit (ulimit -f) in the middle of a run: the write past it fails instead of
+// ending the process, the journal turns itself off with one line, and the file keeps whole
+// lines only, the last one cut back if the limit fell inside it.
+TEST_F(JournalTest, ASizeLimitTurnsTheJournalOffWithOneLineAndLeavesWholeLines) {
+    constexpr rlim_t Limit = 4000; // not a multiple of a line's length
+    const int result = testsupport::runInChild([&] {
+        const rlimit limit{Limit, Limit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 20;
+        std::vector<std::string> lines;
+        bool stillOn = true;
+        {
+            Journal journal(
+                folder(), [] { return at(0); },
+                [&](std::string_view line) { lines.emplace_back(line); });
+            for (int n = 0; n < 200; ++n) {
+                journal.recordDeleting(JournalJob::CleanBatch, 1, "C:\\a", "/a");
+                journal.record(JournalJob::CleanBatch, JournalOutcome::Deleted, 1, "C:\\a", "/a");
+            }
+            stillOn = journal.enabled();
+        }
+        if (lines.size() != 1)
+            return 10 + static_cast<int>(lines.size());
+        if (lines[0].find("journal is off") == std::string::npos ||
+            lines[0].find(file()) == std::string::npos)
+            return 2;
+        return stillOn ? 3 : 0;
+    });
+    EXPECT_EQ(result, 0) << "-1: ended by a signal; 10+n: n lines on standard error; 2: the "
+                            "line does not say what and where; 3: still on";
+    const std::string text = testsupport::readFile(file());
+    EXPECT_LE(text.size(), Limit);
+    EXPECT_GT(text.size(), Limit / 2);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    for (const std::string& line : splitLines(text))
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 5) << line;
+}
+
+// What a folder holds, for comparing byte for byte: every entry's kind, owner, mode and content.
+std::map<std::string, std::string> snapshot(const std::string& top) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(top)) {
+        struct stat info {};
+        ::lstat(entry.path().c_str(), &info);
+        std::string state = std::to_string(info.st_mode) + " " + std::to_string(info.st_uid);
+        if (S_ISREG(info.st_mode))
+            state += " " + testsupport::readFile(entry.path());
+        else if (S_ISLNK(info.st_mode))
+            state += " -> " + fs::read_symlink(entry.path()).string();
+        out[entry.path()] = state;
     }
-    EXPECT_FALSE(journal->enabled());
-    journal.reset();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("journal is off"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find(file()), std::string::npos) << errors[0];
+    return out;
+}
+
+// Root running with another user's state folder (as "sudo -E" leaves it): a link that user
+// planted at any component of the journal's path, their folder or their file is not written
+// through, and nothing outside the state folder changes. Root's own link is followed.
+TEST_F(JournalTest, AnotherUsersLinksFoldersAndFilesAreNeverWrittenThrough) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "planting another user's links needs root";
+    const std::string outside = root() + "/outside";
+    const auto theirs = [](const std::string& path) {
+        ASSERT_EQ(::lchown(path.c_str(), testsupport::kNobody, testsupport::kNobody), 0) << path;
+    };
+    const auto plantLink = [&](const std::string& target, const std::string& at) {
+        fs::create_symlink(target, at);
+        theirs(at);
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> plant;
+        const char* error; // empty: the journal is written
+    };
+    const std::vector<Row> rows = {
+        {"the state home", [&] { plantLink(outside + "/folder", stateDir()); },
+         "symbolic link of another user"},
+        {"the journal's folder",
+         [&] {
+             testsupport::makeDirs(stateDir());
+             plantLink(outside + "/folder", folder());
+         },
+         "symbolic link of another user"},
+        {"the journal",
+         [&] {
+             testsupport::makeDirs(folder());
+             plantLink(outside + "/root.tsv", file());
+         },
+         "symbolic link"},
+        {"the journal as a hard link to root's file",
+         [&] {
+             testsupport::makeDirs(folder());
+             fs::create_hard_link(outside + "/root.tsv", file());
+         },
+         "hard link"},
+        {"their journal folder",
+         [&] {
+             testsupport::makeDirs(folder());
+             theirs(folder());
+         },
+         "belongs to another user"},
+        {"their journal",
+         [&] {
+             testsupport::writeFile(file(), "their line\n");
+             theirs(file());
+         },
+         "belongs to another user"},
+        {"root's own link is followed",
+         [&] {
+             fs::create_symlink(root() + "/elsewhere", stateDir());
+             testsupport::makeDirs(root() + "/elsewhere");
+         },
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        errors.clear();
+        fs::remove_all(stateDir());
+        fs::remove_all(outside);
+        testsupport::makeDirs(outside + "/folder");
+        testsupport::writeFile(outside + "/root.tsv", "root's own line\n");
+        ::chmod((outside + "/root.tsv").c_str(), 0600);
+        row.plant();
+        const auto before = snapshot(outside);
+        bool on = false;
+        {
+            auto journal = open();
+            journal->recordDeleting(JournalJob::CleanBatch, 1, "C:\\secret", "/secret");
+            journal->record(JournalJob::CleanBatch, JournalOutcome::Deleted, 1, "C:\\secret",
+                            "/secret");
+            on = journal->enabled();
+        }
+        EXPECT_EQ(snapshot(outside), before);
+        if (*row.error == 0) {
+            EXPECT_TRUE(on);
+            EXPECT_TRUE(errors.empty());
+            EXPECT_NE(
+                testsupport::readFile(root() + "/elsewhere/ziruda/journal.tsv").find("secret"),
+                std::string::npos);
+            continue;
+        }
+        EXPECT_FALSE(on);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(row.error), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("journal is off"), std::string::npos) << errors[0];
+    }
 }
 
 } // namespace

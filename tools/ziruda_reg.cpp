@@ -5,6 +5,7 @@
 #include "tools/regargs.h"
 #include "tools/regcommands.h"
 #include "tools/toolerror.h"
+#include "ziruda/version.h"
 
 #include <iostream>
 #include <string>

@@ -105,8 +105,7 @@ protected:
     scan::PassResult run(int killMode, const platform::DriveMap& drives,
                          unsigned readers = scan::TreeWalk::DefaultReaders) {
         scan::PassEngine engine(scan::PassMode{killMode, false, readers}, state, drives, settings,
-                                events,
-                                control);
+                                events, control);
         return engine.RunPass();
     }
     scan::PassResult run(int killMode) { return run(killMode, map()); }

@@ -25,7 +25,7 @@ private:
             if (!file)
                 continue;
             if (recorder_)
-                recorder_->deleting(file->size, path_ + file->name);
+                recorder_->deleting(file->size, folder + file->name);
             const platform::DeleteStatus status =
                 platform::deleteEntryAt(listing.fd(), file->name, file->id);
             if (status == platform::DeleteStatus::Deleted) {

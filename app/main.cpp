@@ -4,6 +4,7 @@
 // window and the message loop.
 
 #include "app/application.h"
+#include "app/headlessrun.h"
 #include "app/information.h"
 #include "app/runtimefolder.h"
 #include "app/signalcloser.h"
@@ -36,20 +37,29 @@ int main(int argc, char** argv) {
         notes(app::NoDisplayLine);
         return 2;
     }
-    ui::DesktopMessageBoxes desktopBoxes;
-    ui::StderrMessageBoxes stderrBoxes;
-    ui::MessageBoxes& boxes = application.runsHeadless()
-                                  ? static_cast<ui::MessageBoxes&>(stderrBoxes)
-                                  : static_cast<ui::MessageBoxes&>(desktopBoxes);
-    if (application.runsHeadless())
-        parameters = app::prepareHeadlessRun(parameters, choice, notes);
     ui::DesktopBeeper beeper;
     ui::DesktopShellOpener shell;
-    application.setMessageBoxes(&boxes);
     platform::Journal journal;
+    if (application.runsHeadless()) {
+        ui::StderrMessageBoxes boxes(notes);
+        application.setMessageBoxes(&boxes);
+        ui::Services services{boxes,
+                              beeper,
+                              shell,
+                              platform::DriveMap::load(),
+                              app::prepareHeadlessRun(parameters, choice, notes),
+                              &journal};
+        app::HeadlessRun run(services);
+        // A service manager ends a run with SIGTERM, a terminal with SIGINT.
+        const app::SignalCloser closer([&run] { run.stop(); });
+        run.run();
+        return run.exitStatus(closer.signalNumber());
+    }
+    ui::DesktopMessageBoxes boxes;
+    application.setMessageBoxes(&boxes);
     ui::Services services{boxes, beeper, shell, platform::DriveMap::load(), parameters, &journal};
     app::TForm1 form(services);
-    desktopBoxes.setOwner(&form);
+    boxes.setOwner(&form);
     // A logout ends a logon run with SIGTERM, a service manager too, a terminal with SIGINT.
     const app::SignalCloser closer([&form] {
         app::endWindowedRun(form);

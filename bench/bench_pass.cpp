@@ -24,6 +24,7 @@
 #include "core/settingsstore.h"
 #include "engine/pass.h"
 #include "engine/passstate.h"
+#include "engine/treewalk.h"
 #include "gui/mainform.h"
 #include "gui/services.h"
 
@@ -41,7 +42,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <malloc.h>
 #include <memory>
 #include <random>
@@ -527,8 +530,10 @@ struct Options {
     bool search = true;
     bool clean = true;
     bool memory = true;
-    bool floor = true; // e and f: against the minimal walker
-    bool deep = true;  // g: the deep tree
+    bool floor = true;        // e and f: against the minimal walker
+    bool deep = true;         // g: the deep tree
+    bool cold = true;         // h: with the page cache dropped before each run
+    bool readerSweep = false; // h: the walk alone with 0 to 32 readers
     long depth = 5000;
     fs::path makeTree; // only build the tree there and set up the hive, for profiling
     std::vector<std::string> masks = TwoMasks; // written to that hive
@@ -576,12 +581,19 @@ Options parseOptions(int argc, char** argv) {
             options.floor = false;
         else if (arg == "--no-deep")
             options.deep = false;
+        else if (arg == "--no-cold")
+            options.cold = false;
+        else if (arg == "--readers")
+            options.readerSweep = true;
+        else if (arg == "--cold-only")
+            options.search = options.clean = options.memory = options.floor = options.deep = false;
         else if (arg == "--depth")
             options.depth = std::max(1L, std::stol(value()));
         else if (arg == "--help" || arg == "-h") {
             std::printf("usage: bench_pass [--files N] [--folders N] [--junk N] [--seed N] "
                         "[--reps N] [--clean-reps N] [--dir FOLDER] [--no-search] [--no-clean] "
-                        "[--no-memory] [--no-floor] [--no-deep] [--depth N]\n"
+                        "[--no-memory] [--no-floor] [--no-deep] [--no-cold] [--cold-only] "
+                        "[--depth N]\n"
                         "       bench_pass --make-tree FOLDER [--files N] [--folders N] [--junk N] "
                         "[--masks '*.bak,*.tmp']\n"
                         "           builds the tree only and writes the masks, the check mark of "
@@ -885,15 +897,29 @@ void benchFloorClean(const Workspace& workspace, const Options& options) {
     setMasks(TwoMasks);
     const long before = runFloor(tree, TwoMasks, false).hits; // and the cache warmed
     const std::vector<std::string> program = {zirudaPath().string(), "-E"};
-    std::vector<double> programTimes, floorTimes;
-    long programLeft = 0, floorDeleted = 0, floorLeft = 0;
+    std::vector<double> programTimes, floorTimes, unjournalledTimes;
+    long programLeft = 0, floorDeleted = 0, floorLeft = 0, journalLines = 0;
     const auto putJunkBack = [&] {
         buildTree(tree, options.shape, Build::JunkOnly);
         ::sync();
     };
+    // The journal writes a line before every deletion. Its cost shows against the same run
+    // with the journal off: its state folder would have to be made below a regular file.
+    const fs::path state = workspace.root() / "state";
+    const fs::path noState = workspace.root() / "not-a-folder";
+    std::ofstream(noState).put('\n');
     for (int rep = 0; rep < options.reps; ++rep) {
         const auto runProgram = [&] {
+            ::setenv("XDG_STATE_HOME", state.c_str(), 1);
             programTimes.push_back(runProcess(program, false).seconds);
+            programLeft += runFloor(tree, TwoMasks, false).hits;
+            std::ifstream journal(state / "ziruda" / "journal.tsv");
+            journalLines += std::count(std::istreambuf_iterator<char>(journal),
+                                       std::istreambuf_iterator<char>(), '\n');
+            removeTree(state);
+            putJunkBack();
+            ::setenv("XDG_STATE_HOME", (noState / "state").c_str(), 1);
+            unjournalledTimes.push_back(runProcess(program, false).seconds);
             programLeft += runFloor(tree, TwoMasks, false).hits;
             putJunkBack();
         };
@@ -913,6 +939,11 @@ void benchFloorClean(const Workspace& workspace, const Options& options) {
     printRow("cleaning: ziruda -E vs walker with unlinkat", programMedian, floorMedian, "walker");
     printRuns(programTimes, floorTimes, "walker");
     printTarget(programMedian / floorMedian, 1.4);
+    std::printf("  journal lines per run: %ld\n", journalLines / options.reps);
+    printRow("cleaning: ziruda -E with its journal vs with the journal off", programMedian,
+             median(unjournalledTimes), "journal off");
+    printRuns(programTimes, unjournalledTimes, "journal off");
+    ::unsetenv("XDG_STATE_HOME");
     removeTree(tree);
     std::fflush(stdout);
 }
@@ -1077,6 +1108,114 @@ void benchDeep(const Workspace& workspace, const Options& options) {
     std::fflush(stdout);
 }
 
+// A program found on PATH, or empty.
+std::string onPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = folder + "/" + name;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// Writes out what is dirty and drops the page cache, the dentries and the inodes; false when
+// this process may not.
+bool dropCaches() {
+    ::sync();
+    const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool dropped = ::write(fd, "3", 1) == 1;
+    ::close(fd);
+    return dropped;
+}
+
+// h: "ziruda -E" with masks that find nothing, the minimal walker, and fd at its default
+// number of threads and with 8, over the same tree, each run after the page cache was dropped
+// (as root; otherwise warm, and said so). After the drop each tool first runs over an empty
+// folder, so that its program and libraries are read back and the timed run waits on the
+// tree alone.
+void benchCold(const Workspace& workspace, const fs::path& tree, const Options& options) {
+    const fs::path empty = workspace.root() / "empty";
+    fs::create_directories(empty);
+    struct Tool {
+        std::string name;
+        std::vector<std::string> args; // "%ROOT%" stands for the folder walked
+        bool mapsDrive = false;        // reads its folder from ZIRUDA_DRIVES
+        std::vector<double> times;
+    };
+    std::vector<Tool> tools = {{"ziruda -E", {zirudaPath().string(), "-E"}, true, {}},
+                               {"minwalk", floorCommand("%ROOT%", NoHitMasks, false), false, {}}};
+    const std::string fd = onPath("fdfind").empty() ? onPath("fd") : onPath("fdfind");
+    // Unrestricted (hidden files, no ignore files), one file system, names matched without
+    // regard to case, as the program matches.
+    const std::vector<std::string> fdArgs = {
+        fd, "-u", "-i", "--one-file-system", "\\.(old|chk)$", "%ROOT%"};
+    if (fd.empty()) {
+        std::printf("h. fdfind (Debian package fd-find) is not installed: left out\n");
+    } else {
+        tools.push_back({"fdfind", fdArgs, false, {}});
+        std::vector<std::string> eight = fdArgs;
+        eight.insert(eight.begin() + 1, {"-j", "8"});
+        tools.push_back({"fdfind -j8", eight, false, {}});
+    }
+    if (options.readerSweep) {
+        for (const unsigned readers : {0u, 2u, 4u, 8u, 16u, 32u})
+            tools.push_back({"walk, " + std::to_string(readers) + " readers",
+                             {selfPath(), "--child-walk", std::to_string(readers), "%ROOT%"},
+                             false,
+                             {}});
+    }
+    const auto command = [](const Tool& tool, const fs::path& root) {
+        std::vector<std::string> args = tool.args;
+        for (std::string& arg : args)
+            if (arg == "%ROOT%")
+                arg = root.string();
+        if (tool.mapsDrive)
+            Workspace::mapDrive(root);
+        return args;
+    };
+    setMasks(NoHitMasks);
+    const bool cold = dropCaches();
+    std::printf("h. %s: ", cold ? "cold, the page cache dropped before every run"
+                                : "the page cache cannot be dropped by this user; measured WARM");
+    std::printf("%d runs of each, the order turned each time\n", options.reps);
+    if (!cold) {
+        for (const Tool& tool : tools)
+            runProcess(command(tool, tree), false);
+    }
+    for (int rep = 0; rep < options.reps; ++rep) {
+        for (size_t i = 0; i < tools.size(); ++i) {
+            Tool& tool = tools[(i + static_cast<size_t>(rep)) % tools.size()];
+            if (cold) {
+                dropCaches();
+                runProcess(command(tool, empty), false);
+            }
+            tool.times.push_back(runProcess(command(tool, tree), false).seconds);
+        }
+    }
+    setMasks(TwoMasks);
+    const double reference = fd.empty() ? 0 : median(tools[3].times);
+    for (const Tool& tool : tools) {
+        double mean = 0;
+        for (const double t : tool.times)
+            mean += t / static_cast<double>(tool.times.size());
+        std::printf("  %-12s median %6.3f s  mean %6.3f s", tool.name.c_str(), median(tool.times),
+                    mean);
+        if (reference > 0)
+            std::printf("  x fdfind -j8 %5.2f", median(tool.times) / reference);
+        std::printf("   runs:");
+        for (const double t : tool.times)
+            std::printf(" %.3f", t);
+        std::printf("\n");
+    }
+    if (reference > 0)
+        printTarget(median(tools[0].times) / reference, 1.0);
+    std::fflush(stdout);
+}
+
 // What the figures were taken on: processor, memory, kernel and the file system of the trees.
 void printMachine(const fs::path& root) {
     std::string cpu = "?";
@@ -1134,14 +1273,36 @@ int runBenchmark(int argc, char** argv) {
         }
         if (options.deep)
             benchDeep(workspace, options);
+        if (options.cold)
+            benchCold(workspace, tree, options);
         return 0;
     });
 }
 
 } // namespace
 
+// The engine's tree walk alone, with `readers` threads reading ahead and a visitor that only
+// counts: what the choice of the number of readers is made on.
+int childWalk(unsigned readers, const char* root) {
+    class Counter : public scan::TreeWalk::Visitor {
+    public:
+        long entries = 0, folders = 0;
+        void files(const std::string&, platform::FolderListing& listing) override {
+            entries += static_cast<long>(listing.entries().size());
+        }
+        void entering(const std::string&) override { ++folders; }
+        void left(int, const std::string&) override {}
+    } counter;
+    scan::TreeWalk::walk(platform::fsutil::UniqueFd(::open(root, O_RDONLY | O_DIRECTORY)), "C:\\",
+                         counter, readers);
+    std::printf("%ld %ld\n", counter.entries, counter.folders);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--child-memory") == 0)
         return childMemory(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--child-walk") == 0)
+        return childWalk(static_cast<unsigned>(std::stoul(argv[2])), argv[3]);
     return runBenchmark(argc, argv);
 }

@@ -86,7 +86,8 @@ double timed(const std::vector<std::string>& args) {
         for (const auto& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        std::freopen("/dev/null", "w", stdout);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr)
+            ::_exit(127);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

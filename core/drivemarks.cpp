@@ -21,7 +21,8 @@ std::string folderName(char letter) {
     return markName(letter) + "Folder";
 }
 
-std::vector<DriveMark> readDriveMarks(settings::Settings& store, const platform::DriveMap& drives) {
+std::vector<DriveMark> readDriveMarks(settings::Settings& store, const platform::DriveMap& drives,
+                                      bool record) {
     std::vector<DriveMark> marks;
     settings::SettingsBatch unrecorded;
     for (const platform::Drive& drive : drives.drives()) {
@@ -39,7 +40,8 @@ std::vector<DriveMark> readDriveMarks(settings::Settings& store, const platform:
         }
         marks.push_back(std::move(mark));
     }
-    store.commit(unrecorded);
+    if (record)
+        store.commit(unrecorded);
     return marks;
 }
 
@@ -81,6 +83,38 @@ std::string skipMessage(const DriveMark& mark) {
         break;
     }
     return {};
+}
+
+std::string driveListing(const platform::DriveMap& drives, const std::vector<DriveMark>* marks) {
+    std::string out;
+    for (const platform::Drive& drive : drives.drives()) {
+        out += markName(drive.letter) + "\t" + drive.root + "\t" +
+               std::string(platform::driveTypeName(drive.type)) + "\t";
+        const DriveMark* mark = nullptr;
+        if (marks) {
+            for (const DriveMark& each : *marks)
+                if (each.letter == drive.letter)
+                    mark = &each;
+        }
+        if (!marks || !mark) {
+            out += marks ? "not checked\n" : "?\n";
+            continue;
+        }
+        if (mark->state == MarkState::Unchecked) {
+            out += "not checked\n";
+            continue;
+        }
+        out += "checked";
+        std::string why = skipReason(*mark);
+        if (why.empty() && drive.type == platform::DRIVE_CDROM)
+            why = "a CD-ROM drive is never listed, so never cleaned";
+        else if (why.empty() && !drive.idKnown)
+            why = "the folder does not exist; nothing is cleaned";
+        if (!why.empty())
+            out += "\tskipped: " + why;
+        out += "\n";
+    }
+    return out;
 }
 
 int reportSkipped(const std::vector<DriveMark>& marks,

@@ -38,7 +38,9 @@ std::string folderName(char letter);
 // The marks of every drive of the map, in letter order. A checked mark with no folder beside
 // it (kept before marks had one) is given the folder its letter names now, written in one
 // transaction before this returns.
-std::vector<DriveMark> readDriveMarks(settings::Settings& store, const platform::DriveMap& drives);
+// With `record` false nothing is written, and such a mark counts as made for that folder.
+std::vector<DriveMark> readDriveMarks(settings::Settings& store, const platform::DriveMap& drives,
+                                      bool record = true);
 
 // Records a mark with the drive's folder.
 void writeDriveMark(settings::SettingsBatch& batch, const platform::Drive& drive, bool checked);
@@ -48,6 +50,11 @@ void writeDriveMark(settings::SettingsBatch& batch, const platform::Drive& drive
 std::string skipReason(const DriveMark& mark);
 // The same for a message box.
 std::string skipMessage(const DriveMark& mark);
+
+// The map in effect, one line a letter, fields separated by tabs: the letter, its folder, its
+// type, "checked" or "not checked", and for a checked letter that a pass would skip, why.
+// Without `marks` (the settings could not be read) the third field is "?".
+std::string driveListing(const platform::DriveMap& drives, const std::vector<DriveMark>* marks);
 
 // What a batch run does before its pass: every checked letter it skips is told through `say`
 // (the message-box text) and noted in the journal, when there is one: job clean-batch, outcome

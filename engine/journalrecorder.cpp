@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "engine/journalrecorder.h"
 
+#include <algorithm>
+
 namespace scan {
 
 using platform::DeleteStatus;
@@ -35,7 +37,23 @@ JournalOutcome JournalRecorder::outcomeOf(DeleteStatus status, bool declined) {
     }
 }
 
+namespace {
+
+// A temporary folder outside every drive is walked under its POSIX path ("/tmp/a\\b"): the
+// path with "/" throughout stands in both fields.
+std::optional<std::string> posixWalkPath(const std::string& walkPath) {
+    if (walkPath.empty() || walkPath.front() != '/')
+        return std::nullopt;
+    std::string posix = walkPath;
+    std::replace(posix.begin(), posix.end(), '\\', '/');
+    return posix;
+}
+
+} // namespace
+
 std::string JournalRecorder::realPath(const std::string& windowsPath) const {
+    if (auto posix = posixWalkPath(windowsPath))
+        return *posix;
     // Names hold no backslash, so the Windows form maps back to the real path one to one.
     const std::optional<std::string> real = drives_.toPosix(windowsPath);
     return real ? *real : std::string();
@@ -43,11 +61,13 @@ std::string JournalRecorder::realPath(const std::string& windowsPath) const {
 
 void JournalRecorder::record(DeleteStatus status, bool declined, uint64_t size,
                              const std::string& windowsPath) {
-    journal_.record(job_, outcomeOf(status, declined), size, windowsPath, realPath(windowsPath));
+    journal_.record(job_, outcomeOf(status, declined), size,
+                    posixWalkPath(windowsPath).value_or(windowsPath), realPath(windowsPath));
 }
 
 void JournalRecorder::deleting(uint64_t size, const std::string& windowsPath) {
-    journal_.recordDeleting(job_, size, windowsPath, realPath(windowsPath));
+    journal_.recordDeleting(job_, size, posixWalkPath(windowsPath).value_or(windowsPath),
+                            realPath(windowsPath));
 }
 
 void JournalRecorder::folderDone() {

@@ -125,7 +125,9 @@ PassResult PassEngine::run() {
 
     state.FoundCount = 0;
     state.FollowReport = mode_.BatchMode ? false : store.readBool("SReport", true);
-    events_.reportFollowing(state.FollowReport);
+    // A batch pass has no report to follow.
+    if (!mode_.BatchMode)
+        events_.reportFollowing(state.FollowReport);
     const QString letters = events_.checkedDrives();
     if (letters.isEmpty()) {
         showEvenIfStopped(events_, NoDrivesMessage);

@@ -99,15 +99,19 @@ QString purgeQuestion(const std::string& tempPath) {
 }
 
 bool passesSafetyCheck(const std::string& tempPath, const std::string& currentPath) {
-    return tempPath != currentPath + "\\";
+    return tempPath != currentPath + "\\" && tempPath != currentPath + "/";
 }
 
 Refusal checkPurgeTarget(const platform::DriveMap& drives, const std::string& path) {
     if (path.empty())
         return Refusal::EmptyPath;
-    if (path.back() != '\\')
+    // A temporary folder outside every drive goes by its POSIX path.
+    const bool posixForm = path.front() == '/';
+    if (path.back() != (posixForm ? '/' : '\\'))
         return Refusal::NotFolderPath;
-    const auto posix = drives.toPosix(path);
+    const auto posix = posixForm
+                           ? std::optional(path.size() > 1 ? path.substr(0, path.size() - 1) : path)
+                           : drives.toPosix(path);
     if (!posix || !isRealFolder(*posix))
         return Refusal::NotAFolder;
     if (isDriveRoot(drives, path, *posix))
@@ -126,7 +130,9 @@ PurgeOutcome emptyTempFolder(const platform::DriveMap& drives, scan::SettingsRea
     // whatever the path turns into meanwhile.
     std::optional<platform::TempFolder> folder = platform::openTempFolder();
     const std::string tempPath = folder ? platform::tempPath(drives, *folder) : std::string();
-    const std::string currentPath = platform::currentDirectory(drives);
+    const std::string currentPath = !tempPath.empty() && tempPath.front() == '/'
+                                        ? platform::currentPosixDirectory()
+                                        : platform::currentDirectory(drives);
     const auto refuse = [&] {
         events.message(securityMessage());
         return PurgeOutcome{PurgeOutcome::End::Refused, {}};

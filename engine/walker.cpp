@@ -29,7 +29,9 @@ void Walker::Process() {
     const platform::Drive* drive = drives_.drive(state_.CurrentDrive);
     if (drive)
         srch(platform::fsutil::openDriveRoot(*drive));
-    events_.driveDone();
+    // A batch pass writes nothing to the status line.
+    if (!mode_.BatchMode)
+        events_.driveDone();
 }
 
 void Walker::srch(platform::fsutil::UniqueFd root) {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "gui/mainform.h"
 
+#include "core/drivelist.h"
 #include "core/drivemarks.h"
 #include "core/reportmodel.h"
 #include "core/settingsstore.h"
@@ -50,10 +51,6 @@ const QKeySequence PurgeKey(Qt::CTRL | Qt::Key_T);
 
 const QString HelpMissing =
     QStringLiteral("Извините, но в данной версии помощь все еще отсутствует!");
-
-QString driveItemText(int index) {
-    return QString(QChar('A' + index)) + QLatin1Char(':');
-}
 
 } // namespace
 
@@ -271,15 +268,8 @@ void TForm1::FormCreate() {
         settings::Settings store;
         settings::writeFirstRunDefaults(store);
     }
-    const uint32_t drives = services_.drives.logicalDrives();
-    for (int index = 0; index < 26; ++index) {
-        if (!(drives & (1u << index)))
-            continue;
-        const QString item = driveItemText(index);
-        const std::string root = item.toStdString() + "\\";
-        if (services_.drives.driveType(root) == platform::DRIVE_CDROM)
-            continue;
-        auto* entry = new QListWidgetItem(item);
+    for (const QString& drive : settings::listedDrives(services_.drives)) {
+        auto* entry = new QListWidgetItem(drive);
         entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
         entry->setCheckState(Qt::Unchecked);
         CheckListBox1->addItem(entry);

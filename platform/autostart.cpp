@@ -311,7 +311,7 @@ RegStatus RunFolder::setValue(std::string_view name, uint32_t type, std::span<co
         file = std::string(name) + std::string(kSuffix);
     else if (status != ERROR_SUCCESS)
         return status;
-    return replaceFile(folder_, file, desktopEntry(name, text, type, DriveMap::load()));
+    return replaceFile(folder_, file, desktopEntry(name, text, type, DriveMap::load(false)));
 }
 
 RegStatus RunFolder::deleteValue(std::string_view name) {

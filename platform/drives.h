@@ -37,6 +37,10 @@ struct Drive {
     bool refused = false;
 };
 
+// "fixed", "removable", "remote", "cdrom", "ramdisk" (the names ZIRUDA_DRIVES takes), or
+// "unknown".
+std::string_view driveTypeName(DriveType type);
+
 class DriveMap {
 public:
     DriveMap() = default;
@@ -45,11 +49,18 @@ public:
     // on standard error and yields an empty map, so nothing unintended is ever cleaned);
     // otherwise "C:" = "/" plus every real mounted file system, lettered from "D:" on with
     // letters remembered from run to run.
-    static DriveMap load();
+    // A well-formed value that names a missing folder, an unknown type or a root behind
+    // another user's link is taken, and each such item is reported on standard error unless
+    // `report` is false.
+    static DriveMap load(bool report = true);
 
     // Parses "C=/path;D=/other:cdrom" (types fixed, removable, remote, cdrom, ramdisk; fixed
     // when omitted). Returns nullopt and fills *error on a malformed value.
-    static std::optional<DriveMap> parse(std::string_view value, std::string* error = nullptr);
+    // Items that are taken but likely not what was meant (a missing folder, a word after the
+    // last colon that is no type, a root behind another user's link) are described in
+    // *warnings.
+    static std::optional<DriveMap> parse(std::string_view value, std::string* error = nullptr,
+                                         std::vector<std::string>* warnings = nullptr);
 
     // The default map built from a mount table in the form of /proc/self/mountinfo: "C:" = "/"
     // and every real file system (a block device or a network share, not "/" itself, each

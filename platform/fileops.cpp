@@ -178,4 +178,9 @@ std::string currentDirectory(const DriveMap& drives) {
     return codePointCount(windows) > kMaxPathChars ? std::string() : windows;
 }
 
+std::string currentPosixDirectory() {
+    const MallocString cwd(::getcwd(nullptr, 0));
+    return cwd ? std::string(cwd.get()) : std::string();
+}
+
 } // namespace platform

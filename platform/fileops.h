@@ -76,5 +76,7 @@ DeleteStatus removeFolderAt(int dirFd, const std::string& name,
 // GetCurrentDirectory: the process's current folder in Windows form, no trailing backslash
 // except at a drive root ("C:\"). Empty when uncovered or longer than 254 characters.
 std::string currentDirectory(const DriveMap& drives);
+// The same as a POSIX path, for a folder no drive covers; empty when unknown.
+std::string currentPosixDirectory();
 
 } // namespace platform

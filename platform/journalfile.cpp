@@ -75,8 +75,10 @@ int appendWholeLines(int fd, std::string_view lines) {
         const size_t torn = lastBreak == std::string_view::npos ? done : done - lastBreak - 1;
         if (torn > 0) {
             const off_t end = ::lseek(fd, 0, SEEK_CUR);
-            if (end >= static_cast<off_t>(torn))
-                (void)::ftruncate(fd, end - static_cast<off_t>(torn));
+            // When even this fails, the next run finds the torn line and repairs it.
+            if (end >= static_cast<off_t>(torn) &&
+                ::ftruncate(fd, end - static_cast<off_t>(torn)) != 0) {
+            }
         }
         return error;
     }

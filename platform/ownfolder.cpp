@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ownfolder.h"
 
+#include "platform/folderpath.h"
+
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,11 +15,8 @@ namespace platform {
 
 namespace {
 
-// As many links as the kernel follows in one lookup.
-constexpr int MaxLinks = 40;
-
-std::deque<std::string> components(std::string_view path) {
-    std::deque<std::string> parts;
+std::vector<std::string> components(std::string_view path) {
+    std::vector<std::string> parts;
     while (!path.empty()) {
         const size_t slash = path.find('/');
         const std::string_view part = path.substr(0, slash);
@@ -31,84 +29,39 @@ std::deque<std::string> components(std::string_view path) {
     return parts;
 }
 
-bool trustedOwner(uid_t owner) {
-    return owner == 0 || owner == ::geteuid();
-}
-
-std::string readLink(int linkFd) {
-    std::vector<char> buffer(256);
-    for (;;) {
-        const ssize_t size = ::readlinkat(linkFd, "", buffer.data(), buffer.size());
-        if (size < 0)
-            return {};
-        if (static_cast<size_t>(size) < buffer.size())
-            return std::string(buffer.data(), static_cast<size_t>(size));
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
 struct Walk {
-    UniqueFd fd;                  // the deepest existing folder reached (O_PATH)
-    std::string where;            // its path, links resolved
-    std::deque<std::string> left; // what is missing below it
-    std::string error;            // set when the walk was refused
+    UniqueFd fd;                   // the deepest existing folder on the path
+    std::string where;             // its path, links resolved
+    std::vector<std::string> left; // what is missing below it
+    std::string error;             // set when the walk was refused
 };
 
-// Walks the existing part of an absolute path from "/", one component at a time, following a
-// link only when root or the effective user owns it.
+// Finds the deepest folder of an absolute path that exists, as every configured folder is
+// found (a link on the way is followed only when root or the effective user owns it).
 Walk walkExisting(const std::string& path) {
     Walk walk;
-    walk.fd = UniqueFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    walk.left = components(path);
-    std::string& where = walk.where;
-    int links = 0;
-    while (walk.fd && !walk.left.empty()) {
-        const std::string name = walk.left.front();
-        UniqueFd next(::openat(walk.fd.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (!next) {
-            if (errno != ENOENT)
-                walk.error = where + "/" + name + ": " + std::strerror(errno);
+    const std::vector<std::string> parts = components(path);
+    for (size_t keep = parts.size();; --keep) {
+        std::string prefix;
+        for (size_t i = 0; i < keep; ++i)
+            prefix += "/" + parts[i];
+        ResolvedFolder found = resolveFolder(prefix.empty() ? "/" : prefix, {true, O_PATH});
+        if (found) {
+            walk.fd = std::move(found.fd);
+            walk.where = found.posix == "/" ? "" : found.posix;
+            walk.left.assign(parts.begin() + static_cast<std::ptrdiff_t>(keep), parts.end());
             return walk;
         }
-        struct stat info {};
-        if (::fstat(next.get(), &info) != 0) {
-            walk.error = where + "/" + name + ": " + std::strerror(errno);
+        if (found.status == FolderResolveStatus::Refused) {
+            walk.error =
+                found.where + " is a symbolic link of another user, or one of too many links";
             return walk;
         }
-        walk.left.pop_front();
-        if (S_ISDIR(info.st_mode)) {
-            walk.fd = std::move(next);
-            if (name == "..")
-                where.erase(where.rfind('/') == std::string::npos ? 0 : where.rfind('/'));
-            else
-                where += "/" + name;
-            continue;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            walk.error = where + "/" + name + " is not a folder";
+        if (found.status != FolderResolveStatus::Missing || keep == 0) {
+            walk.error = found.where + ": " + std::strerror(found.error ? found.error : ENOENT);
             return walk;
-        }
-        if (!trustedOwner(info.st_uid)) {
-            walk.error = where + "/" + name + " is a symbolic link of another user (uid " +
-                         std::to_string(info.st_uid) + ")";
-            return walk;
-        }
-        const std::string target = readLink(next.get());
-        if (target.empty() || ++links > MaxLinks) {
-            walk.error = where + "/" + name + ": " + std::strerror(target.empty() ? errno : ELOOP);
-            return walk;
-        }
-        std::deque<std::string> rest = components(target);
-        rest.insert(rest.end(), walk.left.begin(), walk.left.end());
-        walk.left = std::move(rest);
-        if (target[0] == '/') {
-            walk.fd = UniqueFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-            where.clear();
         }
     }
-    if (!walk.fd)
-        walk.error = std::string("/: ") + std::strerror(errno);
-    return walk;
 }
 
 } // namespace
@@ -135,7 +88,7 @@ OwnFolder openOwnFolder(const std::string& path, bool create) {
             return refuse(std::strerror(ENOENT), ENOENT);
         if (::mkdirat(folder.get(), name.c_str(), 0700) != 0 && errno != EEXIST)
             return refuse(std::string("cannot make ") + name + ": " + std::strerror(errno), errno);
-        // Made by this process, or planted in the meantime: opened only if it is a folder.
+        // Made here, or planted in the meantime: opened only if it is a folder, never a link.
         UniqueFd next(
             ::openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next)

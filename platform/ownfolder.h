@@ -3,10 +3,10 @@
 #pragma once
 // The folders this program keeps its own files in (the deletion journal's state folder and the
 // settings folder), opened and, where missing, made from descriptors one component at a time.
-// The existing part of the path is found as every configured folder is (a link on the way is
-// followed only when root or the effective user owns it); each missing component is made with
-// mkdirat in the folder before it and opened without following a link, so nothing planted
-// meanwhile is used. The folder itself must belong to the effective user: root running with
+// The existing part of the path is found as every configured folder is, by resolveFolder (a
+// link on the way is followed only when root or the effective user owns it); each missing component
+// is made with mkdirat in the folder before it and opened without following a link, so nothing
+// planted meanwhile is used. The folder itself must belong to the effective user: root running with
 // another user's HOME does not write into that user's folders.
 
 #include "platform/unique_handles.h"

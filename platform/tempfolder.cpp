@@ -41,11 +41,10 @@ std::optional<TempFolder> openTempFolder() {
 
 std::string tempPath(const DriveMap& drives, const TempFolder& folder) {
     const std::optional<std::string> windows = drives.toWindows(folder.posix);
-    if (!windows)
-        return {};
-    std::string path = *windows;
-    if (path.back() != '\\')
-        path.push_back('\\');
+    std::string path = windows.value_or(folder.posix);
+    const char separator = windows ? '\\' : '/';
+    if (path.back() != separator)
+        path.push_back(separator);
     return codePointCount(path) > kMaxPathChars ? std::string() : path;
 }
 

@@ -25,9 +25,10 @@ struct TempFolder {
 // Resolves and opens the temporary folder once; everything that works in it uses `fd`.
 std::optional<TempFolder> openTempFolder();
 
-// GetTempPath: the temporary folder in Windows form with a trailing backslash. Empty when no
-// drive covers it, it cannot be resolved safely, or it needs more than 254 characters (a
-// 255-character buffer with its terminator).
+// GetTempPath: the temporary folder in Windows form with a trailing backslash, or, when no
+// drive covers it, as the user knows it: its POSIX path with a trailing slash. Empty when it
+// cannot be resolved safely or needs more than 254 characters (a 255-character buffer with its
+// terminator).
 std::string tempPath(const DriveMap& drives);
 
 // The same for a folder already opened.

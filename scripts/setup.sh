@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-svg-dev libjpeg-dev libsqlite3-dev
+    qt6-base-dev qt6-svg-dev libjpeg-dev libsqlite3-dev libmount-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core
     xvfb xauth x11-utils imagemagick

@@ -148,6 +148,54 @@ TEST_F(DriveMarks, ABatchRunUnderAnotherMapCleansOnlyWhatWasChecked) {
             << journal;
     }
 }
+
+// "--drives" answers without a display: the map, the marks and why a checked letter is skipped;
+// a ZIRUDA_DRIVES naming a missing folder or an unknown type is reported on standard error.
+TEST_F(DriveMarks, DrivesPrintsTheMapInEffect) {
+    check("C=" + folder("a") + ";D=" + folder("c"), "CD");
+    {
+        settings::Settings store;
+        store.writeBool("", "E:", true); // kept without a folder: not recorded by --drives
+    }
+    env().set("ZIRUDA_DRIVES", "C=" + folder("b") + ";D=" + folder("c") + ";E=" + folder("a") +
+                                   ":cdrom;F=" + root() + "/none;G=" + folder("a") + ":bogus");
+    env().unset("DISPLAY");
+    env().unset("WAYLAND_DISPLAY");
+    env().unset("QT_QPA_PLATFORM");
+    const auto run = testsupport::runProcess({ZIRUDA_BINARY, "--drives"}, root());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "C:\t" + folder("b") + "\tfixed\tchecked\tskipped: C: was checked for " +
+                  folder("a") + " but now names " + folder("b") +
+                  "; not cleaned until it is checked again\n" + "D:\t" + folder("c") +
+                  "\tfixed\tchecked\n" + "E:\t" + folder("a") +
+                  "\tcdrom\tchecked\tskipped: a CD-ROM drive is never listed, so never cleaned\n" +
+                  "F:\t" + root() + "/none\tfixed\tnot checked\n" + "G:\t" + folder("a") +
+                  ":bogus\tfixed\tnot checked\n");
+    EXPECT_EQ(run.err, "ZIRUDA_DRIVES: F: папки " + root() + "/none нет\n" +
+                           "ZIRUDA_DRIVES: G: неизвестный тип \"bogus\" (fixed, removable, remote, "
+                           "cdrom, ramdisk), и папки " +
+                           folder("a") + ":bogus нет\n");
+    settings::Settings store;
+    EXPECT_EQ(store.readText("", "E:Folder"), "");
+}
+
+// A map that confines the cleaner to one folder keeps the purge: the temporary folder and the
+// program both lie outside every drive.
+TEST_F(DriveMarks, APurgeUnderAConfinedMapEmptiesTheTemporaryFolder) {
+    writeFile(tmpDir() + "/job/x.dat");
+    writeFile(tmpDir() + "/y.log");
+    env().set("ZIRUDA_DRIVES", "C=" + folder("a"));
+    const auto run = testsupport::runProcess({ZIRUDA_BINARY, "-T"}, root());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_directory(tmpDir()));
+    EXPECT_TRUE(fs::is_empty(tmpDir()));
+    EXPECT_TRUE(testsupport::exists(folder("a") + "/junk.bak"));
+    const std::string journal = testsupport::readFile(stateDir() + "/ziruda/journal.tsv");
+    const std::string file = tmpDir() + "/job/x.dat";
+    EXPECT_NE(journal.find("\tpurge-batch\tdeleted\t1\t" + file + "\t" + file), std::string::npos)
+        << journal;
+}
 #endif
 
 } // namespace

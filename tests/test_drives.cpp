@@ -304,7 +304,8 @@ TEST_F(drives_mounttable, WithoutAHiveLettersFollowTheTable) {
     writeFile(root() + "/not-a-folder");
     env().set("XDG_CONFIG_HOME", root() + "/not-a-folder");
     const std::string pool = line(61, "0:80", "/", mounts() + "/pool", "zfs", "tank/data");
-    const std::string host = line(62, "0:81", "/", mounts() + "/host", "virtiofs", "shared");
+    // A virtual machine's host share over 9p counts as remote, as libmount classes it.
+    const std::string host = line(62, "0:81", "/", mounts() + "/host", "9p", "shared");
     EXPECT_EQ(listOf(DriveMap::fromMountTable(spaced() + share() + rootLine() + pool + host)),
               (DriveList{{'C', "/", DRIVE_FIXED},
                          {'D', mounts() + "/with space", DRIVE_FIXED},
@@ -392,8 +393,9 @@ TEST_F(drives_folderquery, TmpdirThroughAnotherUsersLinkNamesNoTemporaryFolder) 
     EXPECT_FALSE(openTempFolder());
 }
 
-TEST_F(drives_folderquery, TempPathIsEmptyWhenUncoveredOrTooLong) {
-    EXPECT_EQ(tempPath(DriveMap::load()), ""); // C: is the drive folder, TMPDIR lies beside it
+TEST_F(drives_folderquery, TempPathIsPosixWhenUncoveredAndEmptyWhenTooLong) {
+    // C: is the drive folder, TMPDIR lies beside it: the folder as the user knows it.
+    EXPECT_EQ(tempPath(DriveMap::load()), tmpDir() + "/");
 
     const DriveMap map = coveringMap();
     // "C:\" + … + "\" with the trailing backslash: 254 characters fit, 255 do not.

@@ -222,14 +222,15 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
          {"ziruda: -?: no help window without a display; \"ziruda --help\" prints the usage"},
          false,
          0},
+        // Still the temporary folder, known by its POSIX path.
         {"-T with the temporary folder outside every drive",
          {"-T"},
          None,
          false,
          false,
-         {securityLine},
+         {},
          false,
-         2},
+         0},
         {"-E on a display that refuses",
          {"-E"},
          Refused,
@@ -243,9 +244,10 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
          OffscreenByUser,
          false,
          false,
-         {securityLine},
+         {},
          true,
-         2},
+         0},
+        {"-T with a link as TMPDIR", {"-T"}, None, false, false, {securityLine}, false, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -257,6 +259,11 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
             environment.insert("DISPLAY", QString::fromStdString(deadDisplay()));
         if (row.display == OffscreenByUser)
             environment.insert("QT_QPA_PLATFORM", "offscreen");
+        if (std::string_view(row.name).ends_with("a link as TMPDIR")) {
+            std::filesystem::remove(root() + "/tmp-link");
+            std::filesystem::create_directory_symlink(tmpDir(), root() + "/tmp-link");
+            environment.insert("TMPDIR", QString::fromStdString(root() + "/tmp-link"));
+        }
 
         const Finished run = runProgram(row.arguments, environment);
         ASSERT_TRUE(run.ended) << "the program waited for an answer nobody can give";
@@ -264,7 +271,8 @@ TEST_F(headless, BatchRunsGoOnWithoutWindowsAndNeverWait) {
         EXPECT_EQ(run.code, row.code) << run.err;
         EXPECT_EQ(junkGone(), row.cleans);
         EXPECT_TRUE(testsupport::exists(keeper()));
-        EXPECT_TRUE(testsupport::exists(tempFile()));
+        const bool purged = row.arguments.contains(QStringLiteral("-T")) && row.code == 0;
+        EXPECT_EQ(testsupport::exists(tempFile()), !purged);
 
         std::vector<std::string> errorLines = lines(run.err);
         if (row.anyMoreErrorLines) {
@@ -529,6 +537,54 @@ TEST_F(headless, SigtermClosesEveryKindOfBox) {
         EXPECT_TRUE(testsupport::exists(junk())) << "a file asked about must stay";
         EXPECT_TRUE(testsupport::exists(driveDir() + "/B.TMP"));
         EXPECT_TRUE(testsupport::exists(keeper()));
+    }
+}
+
+// A headless run leaves the temporary folder as it was, though XDG_RUNTIME_DIR is unset (cron,
+// su), and prints only its own lines, each error once.
+TEST_F(headless, AHeadlessRunLeavesNothingBehindAndSaysEachThingOnce) {
+    const std::string hint = "ziruda: to check drive C:, tick it in the window (ziruda with a "
+                             "display), or run: ziruda-reg add "
+                             "'HKCU\\Software\\VORK-Soft\\Ziruda' /v C: /d 1 /f";
+    const std::string homeFile = root() + "/home-is-a-file";
+    testsupport::writeFile(homeFile);
+    struct Row {
+        const char* name;
+        bool checked;
+        bool unusableHome;
+        int code;
+        std::vector<std::string> errorLines; // exactly these, in this order
+    };
+    const std::vector<Row> rows = {
+        {"a cleaning pass", true, false, 0, {}},
+        {"nothing checked", false, false, 2, {"ziruda: И что же я должен проверять?", hint}},
+        {"an unusable home",
+         true,
+         true,
+         2,
+         {"ziruda: the settings hive " + homeFile +
+              "/.config/ziruda/registry.db cannot be used (its folder cannot be made: Not a "
+              "directory)",
+          "ziruda: Failed to create key Software\\VORK-Soft\\Ziruda"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        makeFiles();
+        setValue("C:", row.checked);
+        QProcessEnvironment environment = noDisplay();
+        environment.remove("XDG_RUNTIME_DIR");
+        if (row.unusableHome) {
+            environment.insert("HOME", QString::fromStdString(homeFile));
+            environment.remove("XDG_CONFIG_HOME");
+        }
+        const auto before = testsupport::describeTree(tmpDir());
+        const Finished run = runProgram({"-E"}, environment);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.code, row.code) << run.err;
+        EXPECT_EQ(lines(run.err), row.errorLines) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(testsupport::describeTree(tmpDir()), before) << "the temporary folder changed";
+        EXPECT_EQ(junkGone(), row.code == 0);
     }
 }
 

@@ -34,7 +34,7 @@ QStringList contextMenuTexts() {
     QStringList texts;
     for (const QAction* action : menu->actions())
         if (!action->isSeparator())
-            texts << action->text();
+            texts << action->text().section(u'\t', 0, 0); // without the shortcut
     return texts;
 }
 

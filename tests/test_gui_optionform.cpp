@@ -662,6 +662,14 @@ TEST_F(optionform, OrdinaryUserGetsTheEntryInTheirOwnAutostartFolder) {
     fs::remove_all(autostartDir());
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(configDir().c_str(), testsupport::kNobody, testsupport::kNobody), 0);
+        // Its folder and file too: a hive in another user's folder is refused.
+        const std::string hiveFolder = configDir() + "/ziruda";
+        if (testsupport::exists(hiveFolder)) {
+            ASSERT_EQ(::chown(hiveFolder.c_str(), testsupport::kNobody, testsupport::kNobody), 0);
+            for (const auto& file : std::filesystem::directory_iterator(hiveFolder))
+                ASSERT_EQ(::chown(file.path().c_str(), testsupport::kNobody, testsupport::kNobody),
+                          0);
+        }
     }
     services();
     // Codes: 0 as expected; otherwise the first step that went wrong.
@@ -711,6 +719,14 @@ TEST_F(optionform, ReadOnlyAutostartFolderForAnUnprivilegedUser) {
     // The hive belongs to the user who runs the dialog.
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(configDir().c_str(), testsupport::kNobody, testsupport::kNobody), 0);
+        // Its folder and file too: a hive in another user's folder is refused.
+        const std::string hiveFolder = configDir() + "/ziruda";
+        if (testsupport::exists(hiveFolder)) {
+            ASSERT_EQ(::chown(hiveFolder.c_str(), testsupport::kNobody, testsupport::kNobody), 0);
+            for (const auto& file : std::filesystem::directory_iterator(hiveFolder))
+                ASSERT_EQ(::chown(file.path().c_str(), testsupport::kNobody, testsupport::kNobody),
+                          0);
+        }
     }
     services();
     // Codes: 0 as expected; otherwise the first step that went wrong.
@@ -740,6 +756,13 @@ TEST_F(optionform, ReadOnlyAutostartFolderForAnUnprivilegedUser) {
         return dialog.isVisible() ? 6 : 0;
     });
     EXPECT_EQ(result, 0);
+    // Back to this user's, to read what the dialog stored.
+    if (::geteuid() == 0) {
+        const std::string hiveFolder = configDir() + "/ziruda";
+        ASSERT_EQ(::chown(hiveFolder.c_str(), 0, 0), 0);
+        for (const auto& file : std::filesystem::directory_iterator(hiveFolder))
+            ASSERT_EQ(::chown(file.path().c_str(), 0, 0), 0);
+    }
     EXPECT_EQ(storedSwitches(), (std::vector<std::string>{"ShowAbout=1", "SReport=1", "AlertTMP=1",
                                                           "ConfirmEach=0"}));
     // The entry the user may not change is still there as it was.

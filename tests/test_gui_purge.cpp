@@ -275,6 +275,23 @@ TEST_F(purge, QuestionNamesTheFolderAndOnlyYesGoesOn) {
     EXPECT_FALSE(testsupport::exists(tmp("a.tmp")));
 }
 
+// A temporary folder outside every drive is still the temporary folder: the question names it
+// as the user knows it, its POSIX path, and the journal keeps that path.
+TEST_F(purge, ATemporaryFolderOutsideEveryDriveIsPurgedByItsPosixPath) {
+    useDrives("C=" + root() + "/drive");
+    testsupport::writeFile(tmp("sub/a.tmp"), "x");
+    const std::string tempPath = platform::tempPath(services->drives);
+    ASSERT_EQ(tempPath, tmp() + "/");
+    boxes.answers = {true};
+    const Outcome outcome = run();
+    ASSERT_EQ(outcome.boxes.size(), 1u);
+    EXPECT_NE(outcome.boxes[0].text.indexOf(QStringLiteral("[ ") + QString::fromStdString(tmp()) +
+                                            QStringLiteral("/ ]")),
+              -1);
+    EXPECT_TRUE(outcome.summary.has_value());
+    EXPECT_TRUE(leftInTmp().empty());
+}
+
 // The real question box: "&Нет" and Escape both leave everything in place.
 TEST_F(purge, NoButtonOrEscapeOnTheRealQuestionChangesNothing) {
     ui::DesktopMessageBoxes desktop;

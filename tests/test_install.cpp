@@ -96,7 +96,7 @@ TEST_F(install, MetainfoPassesTheAppStreamValidator) {
     EXPECT_TRUE(
         fs::is_regular_file(file(std::string("share/applications/") + AppStreamId + ".desktop")));
     // Every release says what it brought.
-    const std::regex release(R"(<release [^>]*?version="([^"]+)"[^>/]*(/?)>)");
+    const std::regex release(R"re(<release [^>]*?version="([^"]+)"[^>/]*(/?)>)re");
     int releases = 0;
     for (std::sregex_iterator it(metainfo.begin(), metainfo.end(), release), end; it != end;
          ++it, ++releases)

@@ -138,10 +138,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // What the query answers when no temporary folder is configured.
         RefusedCase{"TempIsTheCurrentFolder", [](purge_refused& t) { t.chdirTo(t.tmp()); }},
-        RefusedCase{"EmptyTempPath",
+        RefusedCase{"TmpdirIsALink",
                     [](purge_refused& t) {
-                        // No drive covers the temporary folder: the query answers empty.
+                        // A link as the folder's own name: the query answers empty.
+                        fs::create_directory_symlink(t.tmp(), t.root() + "/tmp-link");
+                        t.env().set("TMPDIR", t.root() + "/tmp-link");
+                    }},
+        RefusedCase{"UncoveredTempIsTheCurrentFolder",
+                    [](purge_refused& t) {
                         t.useDrives("C=" + t.root() + "/drive");
+                        t.chdirTo(t.tmp());
+                    }},
+        RefusedCase{"UncoveredTempIsTheHomeFolder",
+                    [](purge_refused& t) {
+                        t.useDrives("C=" + t.root() + "/drive");
+                        t.env().set("HOME", t.tmp());
                     }},
         RefusedCase{"TempIsADriveRoot", [](purge_refused& t) { t.useDrives("C=" + t.tmp()); }},
         RefusedCase{"TempIsTheHomeFolder", [](purge_refused& t) { t.env().set("HOME", t.tmp()); }},

@@ -10,6 +10,9 @@
 #include "tests/support/hermetic.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -489,6 +492,110 @@ TEST_F(registry, UserFoldersAreMadePrivate) {
     testsupport::writeFile(root() + "/file", "x");
     EXPECT_EQ(createUserFolders(root() + "/file/below"), ENOTDIR);
     EXPECT_EQ(createUserFolders("relative/path"), EINVAL);
+}
+
+// What a folder holds, for comparing byte for byte: every entry's kind, owner, mode and content.
+std::map<std::string, std::string> snapshot(const std::string& top) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+        struct stat info {};
+        ::lstat(entry.path().c_str(), &info);
+        std::string state = std::to_string(info.st_mode) + " " + std::to_string(info.st_uid);
+        if (S_ISREG(info.st_mode))
+            state += " " + testsupport::readFile(entry.path());
+        else if (S_ISLNK(info.st_mode))
+            state += " -> " + std::filesystem::read_symlink(entry.path()).string();
+        out[entry.path()] = state;
+    }
+    return out;
+}
+
+// Root running with another user's settings folder (as "sudo -E" leaves XDG_CONFIG_HOME): a
+// link that user planted at any component of the hive's path, their folder or their file is
+// never written through, and nothing outside the settings folder changes; the store answers
+// an error. Root's own link is followed.
+TEST_F(registry, AnotherUsersLinksFoldersAndFilesAreNeverWrittenThrough) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "planting another user's links needs root";
+    const std::string config = configDir(); // $XDG_CONFIG_HOME
+    const std::string folder = config + "/ziruda";
+    const std::string hive = folder + "/registry.db";
+    const std::string outside = root() + "/outside";
+    const auto theirs = [](const std::string& path) {
+        ASSERT_EQ(::lchown(path.c_str(), testsupport::kNobody, testsupport::kNobody), 0) << path;
+    };
+    const auto plantLink = [&](const std::string& target, const std::string& at) {
+        std::filesystem::create_symlink(target, at);
+        theirs(at);
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> plant;
+        bool opens;
+    };
+    const std::vector<Row> rows = {
+        {"the settings home", [&] { plantLink(outside + "/folder", config); }, false},
+        {"the hive's folder",
+         [&] {
+             testsupport::makeDirs(config);
+             plantLink(outside + "/folder", folder);
+         },
+         false},
+        {"the hive, to an empty file of root's",
+         [&] {
+             testsupport::makeDirs(folder);
+             plantLink(outside + "/empty", hive);
+         },
+         false},
+        {"the hive as a hard link to root's file",
+         [&] {
+             testsupport::makeDirs(folder);
+             std::filesystem::create_hard_link(outside + "/empty", hive);
+         },
+         false},
+        {"their hive folder",
+         [&] {
+             testsupport::makeDirs(folder);
+             theirs(folder);
+         },
+         false},
+        {"their hive",
+         [&] {
+             testsupport::makeDirs(folder);
+             testsupport::writeFile(hive, "");
+             theirs(hive);
+         },
+         false},
+        {"root's own link is followed",
+         [&] {
+             testsupport::makeDirs(root() + "/elsewhere");
+             std::filesystem::create_symlink(root() + "/elsewhere", config);
+         },
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(config);
+        std::filesystem::remove_all(outside);
+        testsupport::makeDirs(outside + "/folder");
+        testsupport::writeFile(outside + "/empty", "");
+        ::chmod((outside + "/empty").c_str(), 0600);
+        row.plant();
+        const auto before = snapshot(outside);
+        RegKey key;
+        const RegStatus status = RegKey::create(RegRoot::CurrentUser, "Software\\Planted", key);
+        if (status == ERROR_SUCCESS) {
+            EXPECT_EQ(key.setString("v", "written"), ERROR_SUCCESS);
+        }
+        key.close();
+        EXPECT_EQ(snapshot(outside), before);
+        if (row.opens) {
+            EXPECT_EQ(status, ERROR_SUCCESS);
+            EXPECT_TRUE(testsupport::exists(root() + "/elsewhere/ziruda/registry.db"));
+        } else {
+            EXPECT_EQ(status, ERROR_ACCESS_DENIED);
+        }
+    }
 }
 
 } // namespace

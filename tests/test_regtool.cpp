@@ -748,4 +748,70 @@ TEST_F(regtool, ImportIsAllOrNothing) {
     EXPECT_TRUE(testsupport::exists(autostartDir() + "/Other.desktop"));
 }
 
+// A key name is one line of a .reg file: add and import refuse one with a line break and
+// change nothing; a key stored with one before (straight through the store here) is left out
+// of an export, which still writes every other key and then fails naming it.
+TEST_F(regtool, KeyNamesWithALineBreakAreRefusedAndNeverStopAnExport) {
+    ok({"add", "HKCU\\Existing", "/v", "v", "/d", "old"});
+    const std::string existing = "HKEY_CURRENT_USER\\Existing\n    v    REG_SZ    old\n\n";
+    const std::string file = tmpDir() + "/names.reg";
+    const std::string header = "Windows Registry Editor Version 5.00\n\n";
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string content; // for import
+        const char* error;
+    };
+    const std::vector<Row> rows = {
+        {"add, line feed",
+         {"add", "HKCU\\Software\\a\nb", "/v", "x", "/d", "1"},
+         "",
+         "a key name cannot hold a line break: HKCU\\Software\\a\\nb"},
+        {"add, carriage return",
+         {"add", "HKCU\\Software\\a\rb"},
+         "",
+         "a key name cannot hold a line break: HKCU\\Software\\a\\rb"},
+        {"add, at the end", {"add", "HKCU\\Software\\ab\n"}, "", "cannot hold a line break"},
+        {"import, carriage return inside a section line",
+         {"import", file},
+         header + "[HKCU\\Software\\New]\n\"a\"=\"1\"\n[HKCU\\Software\\a\rb]\n\"x\"=\"1\"\n",
+         "line 5: a key name cannot hold a line break: \"HKCU\\Software\\a\\rb\""},
+        {"import, deleting such a key",
+         {"import", file},
+         header + "[HKCU\\Software\\New]\n[-HKCU\\Existing\rx]\n",
+         "line 4: a key name cannot hold a line break"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!row.content.empty())
+            writeFile(file, row.content);
+        EXPECT_NE(fails(row.args).find(row.error), std::string::npos);
+        EXPECT_EQ(run({"query", "HKCU\\Software"}).status, 1) << "something was applied";
+        EXPECT_EQ(ok({"query", "HKCU\\Existing"}), existing);
+    }
+
+    {
+        RegKey key;
+        ASSERT_EQ(RegKey::create(RegRoot::CurrentUser, "Software\\Before\nNow\\Below", key),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(key.setString("hidden", "1"), ERROR_SUCCESS);
+        ASSERT_EQ(RegKey::create(RegRoot::CurrentUser, "Software\\Kept", key), ERROR_SUCCESS);
+        ASSERT_EQ(key.setString("k", "2"), ERROR_SUCCESS);
+    }
+    const std::string backup = tmpDir() + "/backup.reg";
+    const Result exported = run({"export", "HKCU", backup});
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_EQ(exported.out, "");
+    EXPECT_EQ(exported.err, "ERROR: the file was written without 1 key (and what is below them) "
+                            "whose names hold a line break: "
+                            "HKEY_CURRENT_USER\\Software\\Before\\nNow\n");
+    // Everything else is in the file and reads back.
+    env().set("XDG_CONFIG_HOME", root() + "/other-config");
+    EXPECT_EQ(ok({"import", backup}), kOk);
+    EXPECT_EQ(ok({"query", "HKCU\\Existing"}), existing);
+    EXPECT_EQ(ok({"query", "HKCU\\Software\\Kept"}),
+              "HKEY_CURRENT_USER\\Software\\Kept\n    k    REG_SZ    2\n\n");
+    EXPECT_EQ(testsupport::readFile(backup).find("hidden"), std::string::npos);
+}
+
 } // namespace

@@ -77,6 +77,8 @@ TEST_F(SystemdUnitsTest, InstallFillsInTheProgramsPathAndEnablesNothing) {
     };
     EXPECT_TRUE(has(serviceLines, "ExecStart=\"" + escaped + "\" -E")) << escaped;
     EXPECT_TRUE(has(serviceLines, "Type=oneshot"));
+    // A run stopped by the service manager's SIGTERM ends with 143: a stop, not a failure.
+    EXPECT_TRUE(has(serviceLines, "SuccessExitStatus=130 143"));
     const std::vector<std::string> timerLines = lines(testsupport::readFile(timer()));
     EXPECT_TRUE(has(timerLines, "OnCalendar=daily"));
     EXPECT_TRUE(has(timerLines, "Persistent=true"));

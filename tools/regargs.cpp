@@ -96,6 +96,9 @@ public:
             command_.file = positionals_[0];
             return command_;
         }
+        if (hasLineBreak(positionals_[0]))
+            throw ToolError(std::string(LineBreakInKeyName) + ": " +
+                            visibleLineBreaks(positionals_[0]));
         auto key = parseKeyPath(positionals_[0]);
         if (!key)
             throw ToolError("invalid key name: " + positionals_[0]);

@@ -198,16 +198,33 @@ void runDelete(const Command& command, Console& console) {
 
 // ---- export and import ----
 
-void appendTree(const RegKey& key, std::string& text) {
+// A key whose name holds a line break (stored before such names were refused) cannot be
+// written as a section line; it and everything below it are left out and named in `skipped`.
+void appendTree(const RegKey& key, std::string& text, std::vector<std::string>& skipped) {
+    if (hasLineBreak(key.fullName())) {
+        skipped.push_back(visibleLineBreaks(key.fullName()));
+        return;
+    }
     text += regKeySection(key.fullName(), allValues(key));
     for (const auto& name : subKeyNames(key))
-        appendTree(openChild(key, name), text);
+        appendTree(openChild(key, name), text, skipped);
 }
 
+// Every exportable key is written; the file is kept even when some were left out, and the
+// command then fails naming them, so a script sees that the backup is not whole.
 void runExport(const Command& command) {
     std::string text = regFileHeader();
-    appendTree(openKey(command.key), text);
+    std::vector<std::string> skipped;
+    appendTree(openKey(command.key), text, skipped);
     writeFileAtomically(command.file, text, command.overwrite);
+    if (skipped.empty())
+        return;
+    std::string names;
+    for (const std::string& name : skipped)
+        names += (names.empty() ? "" : ", ") + name;
+    throw ToolError("the file was written without " + std::to_string(skipped.size()) +
+                    (skipped.size() == 1 ? " key" : " keys") +
+                    " (and what is below them) whose names hold a line break: " + names);
 }
 
 // Applies the steps of one file as one change. The per-user hive takes them in one

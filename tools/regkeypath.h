@@ -21,6 +21,13 @@ struct KeyPath {
 // Trailing backslashes are tolerated, as users type them when completing names.
 std::optional<KeyPath> parseKeyPath(std::string_view text);
 
+// A key name is one line of a .reg file, so it can hold no line break (CR or LF).
+bool hasLineBreak(std::string_view text);
+// The refusal of a key name with a line break, for add and import.
+constexpr const char* LineBreakInKeyName = "a key name cannot hold a line break";
+// A name with its line breaks shown as \r and \n, for messages.
+std::string visibleLineBreaks(std::string_view text);
+
 // "HKEY_CURRENT_USER" or "HKEY_LOCAL_MACHINE".
 std::string rootName(platform::RegRoot root);
 

@@ -23,10 +23,6 @@ constexpr std::string_view kOldHeaderLine = "REGEDIT4";
 
 // ---- writing ----
 
-bool hasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != text.npos;
-}
-
 // A quoted name or string: backslash and quote take a backslash; so do the line breaks and
 // the zero a value name may hold ("\n", "\r", "\0"), which a line could not carry.
 std::string quoted(std::string_view text) {
@@ -316,6 +312,8 @@ ImportStep readKeyLine(std::string_view text, int line) {
         step.kind = ImportStep::DeleteKey;
         text.remove_prefix(1);
     }
+    if (hasLineBreak(text))
+        fail(line, std::string(LineBreakInKeyName) + ": \"" + visibleLineBreaks(text) + "\"");
     auto key = parseKeyPath(text);
     if (!key)
         fail(line, "invalid key name \"" + std::string(text) + "\"");

@@ -105,8 +105,7 @@ protected:
     scan::PassResult run(int killMode, const platform::DriveMap& drives,
                          unsigned readers = scan::TreeWalk::DefaultReaders) {
         scan::PassEngine engine(scan::PassMode{killMode, false, readers}, state, drives, settings,
-                                events,
-                                control);
+                                events, control);
         return engine.RunPass();
     }
     scan::PassResult run(int killMode) { return run(killMode, map()); }
@@ -552,7 +551,7 @@ TEST_F(Engine, NothingToDoEndsThePassWithItsMessage) {
     events.drives.clear();
     EXPECT_EQ(run(1).end, scan::PassResult::End::NotRun);
     ASSERT_EQ(events.messages.size(), 2);
-    EXPECT_EQ(events.messages[1], scan::NoDrivesMessage);
+    EXPECT_EQ(events.messages[1], scan::NoDrivesMessage());
 }
 
 TEST_F(Engine, AStopAtACheckpointEndsThePassBeforeTheNextDeletion) {

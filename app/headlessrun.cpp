@@ -27,7 +27,7 @@ public:
     HintingBoxes(ui::MessageBoxes& boxes, QString hint) : boxes_(boxes), hint_(std::move(hint)) {}
     void message(const QString& text) override {
         boxes_.message(text);
-        if (text == scan::NoDrivesMessage)
+        if (text == scan::NoDrivesMessage())
             boxes_.message(hint_);
     }
     bool warningQuestion(const QString& text) override { return boxes_.warningQuestion(text); }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/drivemarks.h"
 
+#include <QCoreApplication>
+
 namespace marks {
 
 namespace {
@@ -9,6 +11,10 @@ namespace {
 // A mark kept without a folder on a refused root has none to name.
 std::string marked(const DriveMark& mark, const char* none) {
     return mark.markedFolder.empty() ? none : mark.markedFolder;
+}
+
+QString text(const std::string& bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 } // namespace
@@ -71,13 +77,21 @@ std::string skipMessage(const DriveMark& mark) {
     const std::string letter = markName(mark.letter);
     switch (mark.state) {
     case MarkState::FolderChanged:
-        return "Диск " + letter + " был отмечен для папки " + mark.markedFolder +
-               ", а теперь это папка " + mark.folder +
-               ". Он не очищается, пока его не отметят снова.";
+        return QCoreApplication::translate("DriveMarks",
+                                           "Диск %1 был отмечен для папки %2, а теперь это папка "
+                                           "%3. Он не очищается, пока его не отметят снова.")
+            .arg(text(letter), text(mark.markedFolder), text(mark.folder))
+            .toStdString();
     case MarkState::RootRefused:
-        return "Диск " + letter + " был отмечен для папки " + marked(mark, "(не записана)") +
-               ", а теперь это " + mark.folder +
-               " через ссылку другого пользователя. Он не очищается.";
+        return QCoreApplication::translate(
+                   "DriveMarks", "Диск %1 был отмечен для папки %2, а теперь это %3 через "
+                                 "ссылку другого пользователя. Он не очищается.")
+            .arg(text(letter),
+                 mark.markedFolder.empty()
+                     ? QCoreApplication::translate("DriveMarks", "(не записана)")
+                     : text(mark.markedFolder),
+                 text(mark.folder))
+            .toStdString();
     case MarkState::Unchecked:
     case MarkState::Honoured:
         break;

@@ -4,6 +4,10 @@
 
 #include "engine/walker.h"
 
+#include <QCoreApplication>
+#include <algorithm>
+#include <climits>
+
 namespace scan {
 
 namespace {
@@ -12,19 +16,25 @@ bool teen(uint64_t n) {
     return n >= 11 && n <= 19;
 }
 
+// A count as a translation's plural rule takes it.
+int pluralCount(uint64_t n) {
+    return static_cast<int>(std::min<uint64_t>(n, INT_MAX));
+}
+
 } // namespace
 
+// The Russian phrases follow the Russian rule for the count's last digit; a translation picks
+// its own form by the number.
 QString meshok(const QString& count) {
     const uint64_t n = count.trimmed().toULongLong();
-    QString ending = QStringLiteral("ков");
     if (!teen(n) && !count.isEmpty()) {
         const QChar last = count.back();
         if (last == u'1')
-            ending = QStringLiteral("ок ");
-        else if (last == u'2' || last == u'3' || last == u'4')
-            ending = QStringLiteral("ка ");
+            return QCoreApplication::translate("Pass", " мешок  мусора.", nullptr, pluralCount(n));
+        if (last == u'2' || last == u'3' || last == u'4')
+            return QCoreApplication::translate("Pass", " мешка  мусора.", nullptr, pluralCount(n));
     }
-    return QStringLiteral(" меш") + ending + QStringLiteral(" мусора.");
+    return QCoreApplication::translate("Pass", " мешков мусора.", nullptr, pluralCount(n));
 }
 
 QString folderEnding(uint64_t folders) {
@@ -42,29 +52,62 @@ QString folderEnding(uint64_t folders) {
     }
 }
 
+QString folderWord(uint64_t folders) {
+    const QString ending = folderEnding(folders);
+    if (ending.isEmpty())
+        return QCoreApplication::translate("Pass", "каталог", nullptr, pluralCount(folders));
+    if (ending == u"а")
+        return QCoreApplication::translate("Pass", "каталога", nullptr, pluralCount(folders));
+    return QCoreApplication::translate("Pass", "каталогов", nullptr, pluralCount(folders));
+}
+
+QString NoMasksMessage() {
+    return QCoreApplication::translate("Pass", "\"Вот Герман близится, а полночи все нет...\"") +
+           QStringLiteral("\n\r") + QString(53, u' ') +
+           QCoreApplication::translate("Pass", "\"Дамовая Пика\"") + QStringLiteral("\n\r\n\r") +
+           QCoreApplication::translate("Pass", "Что мне искать, какие файлы?");
+}
+
+QString NoDrivesMessage() {
+    return QCoreApplication::translate("Pass", "И что же я должен проверять?");
+}
+
+QString StopQuestion() {
+    return QCoreApplication::translate("Pass", "Вы хотите остановить очистку?");
+}
+
 QStringList totalsSection(int killMode, const QString& driveLetters,
                           const std::array<DriveTallyRecord, 26>& tally, int64_t passFoundTotal) {
     QStringList lines;
-    lines << QString(27, u'=') + QStringLiteral(" И Т О Г И ") + QString(40, u'=');
-    const QString label = killMode == 1 ? QStringLiteral("Убрал: ") : QStringLiteral("Нашел: ");
+    // 78 columns, the title after the 27th.
+    const QString title = QCoreApplication::translate("Pass", " И Т О Г И ");
+    lines << QString(27, u'=') + title + QString(std::max<qsizetype>(51 - title.size(), 0), u'=');
+    const QString label = killMode == 1 ? QCoreApplication::translate("Pass", "Убрал: ")
+                                        : QCoreApplication::translate("Pass", "Нашел: ");
     for (const QChar letter : driveLetters) {
         const DriveTallyRecord& record = tally[letter.unicode() - u'A'];
-        lines << QStringLiteral("-=[Диск ") + letter + QStringLiteral("]=- Прошел: ") +
-                     QString::number(record.Folders) + QStringLiteral(" каталог") +
-                     folderEnding(record.Folders);
+        const QString prefix = QCoreApplication::translate("Pass", "-=[Диск %1]=- ").arg(letter);
+        lines << prefix + QCoreApplication::translate("Pass", "Прошел: %1 %2")
+                              .arg(QString::number(record.Folders), folderWord(record.Folders));
         const QString files = QStringLiteral("%1").arg(record.Files, 2);
-        lines << QString(13, u' ') + label + files + meshok(files) + QStringLiteral("  Размер: ") +
+        // The second line begins under the text after the drive's prefix.
+        lines << QString(prefix.size(), u' ') + label + files + meshok(files) +
+                     QCoreApplication::translate("Pass", "  Размер: ") +
                      QString::number(record.Bytes / 1024) + QStringLiteral(" Kb");
     }
     lines << QString(78, u'=');
     if (killMode == 0 && passFoundTotal != 0)
-        lines << QString(16, u' ') + QStringLiteral("-!!!- Вызовите уборку -!!!-");
+        lines << QString(16, u' ') +
+                     QCoreApplication::translate("Pass", "-!!!- Вызовите уборку -!!!-");
     return lines;
 }
 
 QStringList stopBanner() {
-    return {QString(66, u'='),
-            QString(21, u'=') + QStringLiteral(" ПРЕРВАНО ПОЛЬЗОВАТЕЛЕМ ") + QString(21, u'='),
+    // 66 columns, the title in the middle.
+    const QString title = QCoreApplication::translate("Pass", " ПРЕРВАНО ПОЛЬЗОВАТЕЛЕМ ");
+    const qsizetype left = std::max<qsizetype>((66 - title.size()) / 2, 0);
+    const qsizetype right = std::max<qsizetype>(66 - title.size() - left, 0);
+    return {QString(66, u'='), QString(left, u'=') + title + QString(right, u'='),
             QString(66, u'=')};
 }
 
@@ -109,7 +152,7 @@ PassResult PassEngine::run() {
     const int count = store.readMaskList(masks);
     state.MaskArray.assign(count + 1, std::string());
     if (count == 0) {
-        showEvenIfStopped(events_, NoMasksMessage);
+        showEvenIfStopped(events_, NoMasksMessage());
         store.close();
         events_.passAbandoned();
         return {PassResult::End::NotRun, 0};
@@ -130,7 +173,7 @@ PassResult PassEngine::run() {
         events_.reportFollowing(state.FollowReport);
     const QString letters = events_.checkedDrives();
     if (letters.isEmpty()) {
-        showEvenIfStopped(events_, NoDrivesMessage);
+        showEvenIfStopped(events_, NoDrivesMessage());
         store.close();
         return {PassResult::End::NotRun, 0};
     }

@@ -26,11 +26,12 @@ QStringList totalsSection(int killMode, const QString& driveLetters,
 // The three lines of a stopped pass's banner.
 QStringList stopBanner();
 
-inline const QString NoMasksMessage =
-    QStringLiteral("\"Вот Герман близится, а полночи все нет...\"\n\r") + QString(53, u' ') +
-    QStringLiteral("\"Дамовая Пика\"\n\r\n\rЧто мне искать, какие файлы?");
-inline const QString NoDrivesMessage = QStringLiteral("И что же я должен проверять?");
-inline const QString StopQuestion = QStringLiteral("Вы хотите остановить очистку?");
+// "каталог" with the ending for a number of folders, in the user's language.
+QString folderWord(uint64_t folders);
+// The messages of a pass that cannot start, and the stop question, in the user's language.
+QString NoMasksMessage();
+QString NoDrivesMessage();
+QString StopQuestion();
 
 // One search or cleaning pass over the checked drives, from reading the settings to the
 // totals. It runs on whatever thread calls RunPass, reads the settings through `settings` on

@@ -8,6 +8,7 @@
 #include "platform/tempfolder.h"
 #include "platform/userhome.h"
 
+#include <QCoreApplication>
 #include <optional>
 #include <sys/stat.h>
 #include <vector>
@@ -87,15 +88,17 @@ bool isRealFolder(const std::string& posixPath) {
 } // namespace
 
 QString securityMessage() {
-    return QStringLiteral("***** ОШИБКА БЕЗОПАСНОСТИ!!! *****") + kLineBreak +
-           QStringLiteral("Не найден каталог временных файлов!");
+    return QCoreApplication::translate("Purge", "***** ОШИБКА БЕЗОПАСНОСТИ!!! *****") + kLineBreak +
+           QCoreApplication::translate("Purge", "Не найден каталог временных файлов!");
 }
 
 QString purgeQuestion(const std::string& tempPath) {
-    return QString(35, QLatin1Char(' ')) + QStringLiteral("ВНИМАНИЕ!") + kLineBreak + kLineBreak +
-           QStringLiteral("Содержимое папки [ ") + QString::fromStdString(tempPath) +
-           QStringLiteral(" ] будет полностью удалено!") + kLineBreak + kLineBreak +
-           QString(26, QLatin1Char(' ')) + QStringLiteral("Вы хотите продолжить?");
+    return QString(35, QLatin1Char(' ')) + QCoreApplication::translate("Purge", "ВНИМАНИЕ!") +
+           kLineBreak + kLineBreak +
+           QCoreApplication::translate("Purge", "Содержимое папки [ %1 ] будет полностью удалено!")
+               .arg(QString::fromStdString(tempPath)) +
+           kLineBreak + kLineBreak + QString(26, QLatin1Char(' ')) +
+           QCoreApplication::translate("Purge", "Вы хотите продолжить?");
 }
 
 bool passesSafetyCheck(const std::string& tempPath, const std::string& currentPath) {

@@ -7,6 +7,7 @@
 #include "gui/label3d.h"
 #include "platform/services.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -46,7 +47,7 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& caption, cons
 TAboutBox::TAboutBox(platform::ShellOpener& shell, QWidget* parent, const QImage& picture)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), shell_(shell) {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("О программе..."));
+    setWindowTitle(QCoreApplication::translate("AboutBox", "О программе..."));
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
@@ -58,8 +59,8 @@ TAboutBox::TAboutBox(platform::ShellOpener& shell, QWidget* parent, const QImage
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(8, 0, 281, 153);
 
-    Version = addLabel(Panel1, "Version", QStringLiteral("Версия 0.03"), QRect(84, 33, 194, 13),
-                       clWindowText, true);
+    Version = addLabel(Panel1, "Version", QCoreApplication::translate("AboutBox", "Версия 0.03"),
+                       QRect(84, 33, 194, 13), clWindowText, true);
     Copyright =
         addLabel(Panel1, "Copyright", QStringLiteral("© 1999 VORK-Soft"), QRect(86, 84, 193, 13));
     Copyright->setWordWrap(true);
@@ -67,7 +68,7 @@ TAboutBox::TAboutBox(platform::ShellOpener& shell, QWidget* parent, const QImage
     Comments = addLabel(Panel1, "Comments", QString(), QRect(86, 66, 193, 13));
     Comments->setWordWrap(true);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(QCoreApplication::translate("AboutBox", "OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setGeometry(112, 157, 75, 25);
     OKButton->setDefault(true);
@@ -75,11 +76,12 @@ TAboutBox::TAboutBox(platform::ShellOpener& shell, QWidget* parent, const QImage
 
     Label1 = addLabel(Panel1, "Label1", MailContact, QRect(88, 129, 189, 13), clBlue, false, true);
     Label1->setCursor(Qt::PointingHandCursor);
-    Label1->setToolTip(QStringLiteral("Пишите"));
+    Label1->setToolTip(QCoreApplication::translate("AboutBox", "Пишите"));
     Label2 = addLabel(Panel1, "Label2", WebCaption, QRect(88, 107, 189, 13), clBlue, false, true);
     Label2->setCursor(Qt::PointingHandCursor);
-    Label2->setToolTip(QStringLiteral("Заходите"));
-    Label3 = addLabel(Panel1, "Label3", QStringLiteral("Релиз от 3 декабря 1999"),
+    Label2->setToolTip(QCoreApplication::translate("AboutBox", "Заходите"));
+    Label3 = addLabel(Panel1, "Label3",
+                      QCoreApplication::translate("AboutBox", "Релиз от 3 декабря 1999"),
                       QRect(83, 49, 196, 14), clMaroon, true);
 
     // A child window, so it lies over the left edge of the labels beside it.
@@ -94,7 +96,7 @@ TAboutBox::TAboutBox(platform::ShellOpener& shell, QWidget* parent, const QImage
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(2, 2, 80, 145);
     ProgramIcon->setScaledContents(true);
-    ProgramIcon->setToolTip(QStringLiteral("Это сама TREBO"));
+    ProgramIcon->setToolTip(QCoreApplication::translate("AboutBox", "Это сама TREBO"));
     // A damaged picture leaves the control empty; the box shows all the same.
     if (!picture.isNull())
         ProgramIcon->setPixmap(QPixmap::fromImage(picture));

@@ -7,6 +7,7 @@
 #include "gui/label3d.h"
 #include "gui/tcolor.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -48,7 +49,7 @@ TFShow::TFShow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FShow"));
-    setWindowTitle(QStringLiteral("Отчет"));
+    setWindowTitle(QCoreApplication::translate("PurgeSummary", "Отчет"));
     setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(ClientWidth, ClientHeight);
     setBackgroundRole(QPalette::Button);
@@ -60,30 +61,37 @@ TFShow::TFShow(QWidget* parent)
     Panel1->setGeometry(0, 0, 180, 121);
 
     // Aligned to the panel's top: the width follows the panel, the height the text.
-    Label3D1 = addHeading(Panel1, "Label3D1", QStringLiteral("Убрано:"), ui::clGreen);
+    Label3D1 = addHeading(Panel1, "Label3D1",
+                          QCoreApplication::translate("PurgeSummary", "Убрано:"), ui::clGreen);
     Label3D1->setTextLayout(ui::tlCenter);
     Label3D1->setGeometry(2, 2, 176, Label3D1->height());
     Label3D1->setAutoSize(false);
 
     Bevel1 = addBevel(Panel1, "Bevel1", QRect(2, Label3D1->geometry().bottom() + 1, 176, 7));
-    Label1 = addCountLabel(Panel1, "Label1", QStringLiteral("Папок :"), 24);
-    Label2 = addCountLabel(Panel1, "Label2", QStringLiteral("Файлов:"), 36);
+    Label1 =
+        addCountLabel(Panel1, "Label1", QCoreApplication::translate("PurgeSummary", "Папок :"), 24);
+    Label2 =
+        addCountLabel(Panel1, "Label2", QCoreApplication::translate("PurgeSummary", "Файлов:"), 36);
     Bevel2 = addBevel(Panel1, "Bevel2", QRect(2, 64, 176, 5));
 
-    Button1 = new QPushButton(QStringLiteral("Угу!"), this);
+    Button1 = new QPushButton(QCoreApplication::translate("PurgeSummary", "Угу!"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(41, 132, 97, 21);
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TFShow::Button1Click);
 
-    Label3D2 = addHeading(Panel1, "Label3D2", QStringLiteral("Не убрано:"), ui::clRed);
+    Label3D2 = addHeading(Panel1, "Label3D2",
+                          QCoreApplication::translate("PurgeSummary", "Не убрано:"), ui::clRed);
     Label3D2->setAutoSize(false);
     Label3D2->setGeometry(2, 66, 176, 16);
 
     Bevel3 = addBevel(Panel1, "Bevel3", QRect(2, 82, 176, 5));
-    Label3 = addCountLabel(Panel1, "Label3", QStringLiteral("Папок :"), 88);
-    Label4 = addCountLabel(Panel1, "Label4", QStringLiteral("Файлов:"), 100);
-    Label5 = addCountLabel(Panel1, "Label5", QStringLiteral("Размер:"), 48);
+    Label3 =
+        addCountLabel(Panel1, "Label3", QCoreApplication::translate("PurgeSummary", "Папок :"), 88);
+    Label4 = addCountLabel(Panel1, "Label4", QCoreApplication::translate("PurgeSummary", "Файлов:"),
+                           100);
+    Label5 =
+        addCountLabel(Panel1, "Label5", QCoreApplication::translate("PurgeSummary", "Размер:"), 48);
     Button1->setFocus();
 }
 

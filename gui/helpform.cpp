@@ -6,6 +6,7 @@
 #include "gui/fonts.h"
 #include "gui/label3d.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -32,13 +33,13 @@ TLabel3D* addLine(QWidget* parent, const char* name, const QString& caption, QPo
 THelpForm::THelpForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("HelpForm"));
-    setWindowTitle(QStringLiteral("Command string options (sic!)"));
+    setWindowTitle(QCoreApplication::translate("HelpWindow", "Command string options (sic!)"));
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     resize(ClientWidth, ClientHeight);
 
-    Button1 = new QPushButton(QStringLiteral("I'm read it"), this);
+    Button1 = new QPushButton(QCoreApplication::translate("HelpWindow", "I'm read it"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(127, 96, 75, 25);
     // Not the default button: Enter and Space press it because it holds the focus.
@@ -46,13 +47,17 @@ THelpForm::THelpForm(QWidget* parent)
     Button1->setAutoDefault(true);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 
-    Label3D1 = addLine(this, "Label3D1", QStringLiteral("Usage:  ZIRUDA [options], where"),
+    Label3D1 = addLine(this, "Label3D1",
+                       QCoreApplication::translate("HelpWindow", "Usage:  ZIRUDA [options], where"),
                        QPoint(16, 16), clNavy);
     Label3D2 =
-        addLine(this, "Label3D2", QStringLiteral("-? - this help"), QPoint(71, 32), clWindowText);
-    Label3D3 = addLine(this, "Label3D3", QStringLiteral("-T - clear TEMP dir"), QPoint(71, 48),
-                       clWindowText);
-    Label3D4 = addLine(this, "Label3D4", QStringLiteral("-E - batch erase TEMP filez"),
+        addLine(this, "Label3D2", QCoreApplication::translate("HelpWindow", "-? - this help"),
+                QPoint(71, 32), clWindowText);
+    Label3D3 =
+        addLine(this, "Label3D3", QCoreApplication::translate("HelpWindow", "-T - clear TEMP dir"),
+                QPoint(71, 48), clWindowText);
+    Label3D4 = addLine(this, "Label3D4",
+                       QCoreApplication::translate("HelpWindow", "-E - batch erase TEMP filez"),
                        QPoint(71, 64), clWindowText);
 
     Bevel1 = new BoxBevel(this);

@@ -20,6 +20,7 @@
 #include "gui/reportgrid.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -48,9 +49,6 @@ constexpr int RowHeight = 18;
 // their button is enabled: the stop while a pass runs, the purge while none does.
 const QKeySequence StopKey(Qt::Key_Escape);
 const QKeySequence PurgeKey(Qt::CTRL | Qt::Key_T);
-
-const QString HelpMissing =
-    QStringLiteral("Извините, но в данной версии помощь все еще отсутствует!");
 
 } // namespace
 
@@ -96,22 +94,26 @@ void TForm1::createMenu() {
     };
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* work = bar->addMenu(QStringLiteral("&Работа"));
+    QMenu* work = bar->addMenu(QCoreApplication::translate("MainWindow", "&Работа"));
     work->setObjectName(QStringLiteral("N1"));
-    N2 = action(work, "N2", QStringLiteral("Поиск"), QKeySequence(Qt::Key_F3), &TForm1::N2Click);
-    N3 = action(work, "N3", QStringLiteral("Очистка"), QKeySequence(Qt::Key_F8), &TForm1::N3Click);
+    N2 = action(work, "N2", QCoreApplication::translate("MainWindow", "Поиск"),
+                QKeySequence(Qt::Key_F3), &TForm1::N2Click);
+    N3 = action(work, "N3", QCoreApplication::translate("MainWindow", "Очистка"),
+                QKeySequence(Qt::Key_F8), &TForm1::N3Click);
     work->addSeparator()->setObjectName(QStringLiteral("N4"));
-    N5 = action(work, "N5", QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_X),
-                &TForm1::N5Click);
-    QMenu* options = bar->addMenu(QStringLiteral("Опции"));
+    N5 = action(work, "N5", QCoreApplication::translate("MainWindow", "Выход"),
+                QKeySequence(Qt::ALT | Qt::Key_X), &TForm1::N5Click);
+    QMenu* options = bar->addMenu(QCoreApplication::translate("MainWindow", "Опции"));
     options->setObjectName(QStringLiteral("N10"));
-    N9 = action(options, "N9", QStringLiteral("Настройки"), QKeySequence(Qt::CTRL | Qt::Key_O),
-                &TForm1::N9Click);
+    N9 = action(options, "N9", QCoreApplication::translate("MainWindow", "Настройки"),
+                QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::N9Click);
     QMenu* help = bar->addMenu(QStringLiteral("&?"));
     help->setObjectName(QStringLiteral("N6"));
-    N8 = action(help, "N8", QStringLiteral("Помощь"), QKeySequence(Qt::Key_F1), &TForm1::N8Click);
+    N8 = action(help, "N8", QCoreApplication::translate("MainWindow", "Помощь"),
+                QKeySequence(Qt::Key_F1), &TForm1::N8Click);
     help->addSeparator()->setObjectName(QStringLiteral("N11"));
-    N7 = action(help, "N7", QStringLiteral("О программе..."), QKeySequence(), &TForm1::N7Click);
+    N7 = action(help, "N7", QCoreApplication::translate("MainWindow", "О программе..."),
+                QKeySequence(), &TForm1::N7Click);
     // The drop-down menus are windows of their own and would take the desktop's font.
     for (QMenu* menu : {work, options, help})
         menu->setFont(bar->font());
@@ -170,16 +172,20 @@ void TForm1::createControls() {
     ToolBar1->setGeometry(2, (ControlBarHeight - ButtonHeight) / 2, ClientWidth - 4, ButtonHeight);
 
     using namespace ui;
-    SpeedButton2 = addToolButton("SpeedButton2", QStringLiteral("Уборка мусора"),
-                                 buttonIcon(broomPicture(), greyCopy(broomPicture())),
-                                 &TForm1::SpeedButton2Click, N3->shortcut());
+    SpeedButton2 =
+        addToolButton("SpeedButton2", QCoreApplication::translate("MainWindow", "Уборка мусора"),
+                      buttonIcon(broomPicture(), greyCopy(broomPicture())),
+                      &TForm1::SpeedButton2Click, N3->shortcut());
     addBevel("Bevel1");
-    SpeedButton4 = addToolButton("SpeedButton4", QStringLiteral("Очистить папку временных файлов"),
-                                 buttonIcon(wasteBinPicture(), greyCopy(wasteBinPicture())),
-                                 &TForm1::SpeedButton4Click, PurgeKey);
+    SpeedButton4 =
+        addToolButton("SpeedButton4",
+                      QCoreApplication::translate("MainWindow", "Очистить папку временных файлов"),
+                      buttonIcon(wasteBinPicture(), greyCopy(wasteBinPicture())),
+                      &TForm1::SpeedButton4Click, PurgeKey);
     SpeedButton4->setShortcut(PurgeKey);
     addBevel("Bevel2");
-    SpeedButton11 = addToolButton("SpeedButton11", QStringLiteral("Остановить очистку"),
+    SpeedButton11 = addToolButton("SpeedButton11",
+                                  QCoreApplication::translate("MainWindow", "Остановить очистку"),
                                   buttonIcon(stopSignPicture(), greyCopy(stopSignPicture())),
                                   &TForm1::SpeedButton11Click, StopKey);
     SpeedButton11->setShortcut(StopKey);
@@ -187,8 +193,8 @@ void TForm1::createControls() {
     addBevel("Bevel3");
     // One picture: the toolkit draws its disabled look.
     SpeedButton1 =
-        addToolButton("SpeedButton1", QStringLiteral("Настройки"), QIcon(settingsPicture()),
-                      &TForm1::SpeedButton1Click, N9->shortcut());
+        addToolButton("SpeedButton1", QCoreApplication::translate("MainWindow", "Настройки"),
+                      QIcon(settingsPicture()), &TForm1::SpeedButton1Click, N9->shortcut());
     addBevel("Bevel4");
     Image1 = new QLabel(ToolBar1);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -199,7 +205,7 @@ void TForm1::createControls() {
     Image1->setAccessibleName(QStringLiteral("Super Trebo"));
     ToolBar1->layout()->addWidget(Image1);
     addBevel("Bevel5");
-    SpeedButton3 = addToolButton("SpeedButton3", QStringLiteral("Выход"),
+    SpeedButton3 = addToolButton("SpeedButton3", QCoreApplication::translate("MainWindow", "Выход"),
                                  buttonIcon(exitPicture(), greyCopy(exitPicture())),
                                  &TForm1::SpeedButton3Click, N5->shortcut());
     row->addStretch();
@@ -211,9 +217,9 @@ void TForm1::createControls() {
     CheckListBox1->setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 8));
     CheckListBox1->setSortingEnabled(true);
     CheckListBox1->setUniformItemSizes(true);
-    CheckListBox1->setAccessibleName(QStringLiteral("Диски"));
+    CheckListBox1->setAccessibleName(QCoreApplication::translate("MainWindow", "Диски"));
     CheckListBox1->setAccessibleDescription(
-        QStringLiteral("Отмеченные диски проходят поиск и очистку"));
+        QCoreApplication::translate("MainWindow", "Отмеченные диски проходят поиск и очистку"));
     connect(CheckListBox1, &QListWidget::itemChanged, this,
             [this] { runGuarded(&TForm1::CheckListBox1ClickCheck); });
 
@@ -239,7 +245,7 @@ void TForm1::createControls() {
     StringGrid1->verticalHeader()->setDefaultSectionSize(RowHeight);
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid1->setColumnWidth(0, scan::ReportLog::DefaultColumnWidth);
-    StringGrid1->setAccessibleName(QStringLiteral("Отчет"));
+    StringGrid1->setAccessibleName(QCoreApplication::translate("MainWindow", "Отчет"));
     // No lines between the rows.
     StringGrid1->setShowGrid(false);
     StringGrid1->setWordWrap(false);
@@ -253,7 +259,7 @@ void TForm1::createControls() {
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setFixedHeight(StatusBarHeight);
-    StatusBar1->setAccessibleName(QStringLiteral("Строка состояния"));
+    StatusBar1->setAccessibleName(QCoreApplication::translate("MainWindow", "Строка состояния"));
     setStatusBar(StatusBar1);
 
     report_ = std::make_unique<scan::ReportLog>(*StringGrid1, *reportModel_, *StatusBar1);
@@ -482,7 +488,7 @@ void TForm1::SpeedButton11Click() {
     // The question comes at once; the worker parks at its next checkpoint meanwhile, however
     // long its current folder takes to read.
     pass->gate().pause();
-    const bool stop = services_.boxes.informationQuestion(scan::StopQuestion);
+    const bool stop = services_.boxes.informationQuestion(scan::StopQuestion());
     if (!pass || pass->finished())
         return; // the pass ended on its own meanwhile
     if (!stop) {
@@ -513,7 +519,8 @@ void TForm1::N7Click() {
 
 void TForm1::N8Click() {
     services_.beeper.beep();
-    services_.boxes.message(HelpMissing);
+    services_.boxes.message(QCoreApplication::translate(
+        "MainWindow", "Извините, но в данной версии помощь все еще отсутствует!"));
 }
 
 void TForm1::N5Click() {

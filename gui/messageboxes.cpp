@@ -5,6 +5,7 @@
 #include "gui/apptitle.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,8 +22,10 @@ QString displayText(const QString& text) {
 namespace {
 
 QPushButton* addYesNo(QMessageBox& box) {
-    QPushButton* yes = box.addButton(QStringLiteral("&Да"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&Нет"), QMessageBox::NoRole);
+    QPushButton* yes =
+        box.addButton(QCoreApplication::translate("MessageBoxes", "&Да"), QMessageBox::YesRole);
+    QPushButton* no =
+        box.addButton(QCoreApplication::translate("MessageBoxes", "&Нет"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     return yes;
@@ -42,13 +45,14 @@ void keepAbove(QMessageBox& box, QWidget* owner) {
 
 void DesktopMessageBoxes::message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle, displayText(text));
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.addButton(QCoreApplication::translate("MessageBoxes", "OK"), QMessageBox::AcceptRole);
     keepAbove(box, owner_);
     box.exec();
 }
 
 bool DesktopMessageBoxes::warningQuestion(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), displayText(text));
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("MessageBoxes", "Warning"),
+                    displayText(text));
     QPushButton* yes = addYesNo(box);
     // Not modal: the main window stays usable, so a pass waiting here can still be stopped.
     box.setWindowModality(Qt::NonModal);
@@ -74,7 +78,8 @@ void DesktopMessageBoxes::closeOpenQuestion() {
 }
 
 bool DesktopMessageBoxes::informationQuestion(const QString& text) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Информация"), displayText(text));
+    QMessageBox box(QMessageBox::Information,
+                    QCoreApplication::translate("MessageBoxes", "Информация"), displayText(text));
     QPushButton* yes = addYesNo(box);
     keepAbove(box, owner_);
     box.exec();

@@ -9,6 +9,7 @@
 #include "gui/guard.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,7 +70,7 @@ protected:
 TOptionForm::TOptionForm(ui::Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("OptionForm"));
-    setWindowTitle(QStringLiteral("Настройки"));
+    setWindowTitle(QCoreApplication::translate("SettingsDialog", "Настройки"));
     // A fixed single border without any border icons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 11));
@@ -103,7 +104,9 @@ QCheckBox* TOptionForm::addCheckBox(QWidget* container, const char* name, const 
 }
 
 void TOptionForm::createControls() {
-    Label2 = new QLabel(QStringLiteral("Введите типы файлов, которые вам не нужны"), this);
+    Label2 = new QLabel(
+        QCoreApplication::translate("SettingsDialog", "Введите типы файлов, которые вам не нужны"),
+        this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(4, 4, 145, 29);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -118,8 +121,9 @@ void TOptionForm::createControls() {
     CheckListBox1 = new QListWidget(this);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     CheckListBox1->setGeometry(4, 64, 145, 186);
-    CheckListBox1->setToolTip(QStringLiteral("Отметьте галочкой, какие удалять"));
-    CheckListBox1->setAccessibleName(QStringLiteral("Типы файлов"));
+    CheckListBox1->setToolTip(
+        QCoreApplication::translate("SettingsDialog", "Отметьте галочкой, какие удалять"));
+    CheckListBox1->setAccessibleName(QCoreApplication::translate("SettingsDialog", "Типы файлов"));
     CheckListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     CheckListBox1->setUniformItemSizes(true);
     // A click on the item already selected shows its text again as well.
@@ -127,47 +131,56 @@ void TOptionForm::createControls() {
             &TOptionForm::CheckListBox1Click);
     connect(CheckListBox1, &QListWidget::itemClicked, this, &TOptionForm::CheckListBox1Click);
 
-    Button1 = addButton("Button1", QRect(156, 56, 73, 25), QStringLiteral("Добавить"));
+    Button1 = addButton("Button1", QRect(156, 56, 73, 25),
+                        QCoreApplication::translate("SettingsDialog", "Добавить"));
     connect(Button1, &QPushButton::clicked, this, &TOptionForm::Button1Click);
-    Button2 = addButton("Button2", QRect(156, 92, 73, 25), QStringLiteral("Удалить"));
+    Button2 = addButton("Button2", QRect(156, 92, 73, 25),
+                        QCoreApplication::translate("SettingsDialog", "Удалить"));
     connect(Button2, &QPushButton::clicked, this,
             ui::guardedSlot(services_.boxes, this, &TOptionForm::Button2Click));
-    Button3 = addButton("Button3", QRect(102, 254, 75, 25), QStringLiteral("Применить"));
+    Button3 = addButton("Button3", QRect(102, 254, 75, 25),
+                        QCoreApplication::translate("SettingsDialog", "Применить"));
     connect(Button3, &QPushButton::clicked, this,
             ui::guardedSlot(services_.boxes, this, &TOptionForm::Button3Click));
-    Button4 = addButton("Button4", QRect(222, 254, 75, 25), QStringLiteral("Отмена"));
+    Button4 = addButton("Button4", QRect(222, 254, 75, 25),
+                        QCoreApplication::translate("SettingsDialog", "Отмена"));
     connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
 
     Panel1 = new ui::BevelPanel(ui::BevelCut::Raised, ui::BevelCut::Lowered, this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(236, 4, 161, 245);
 
-    CheckBox1 = addCheckBox(Panel1, "CheckBox1", QRect(10, 12, 133, 17),
-                            QStringLiteral("показывать заставку"),
-                            QStringLiteral("Показ заставки во время запуска"));
-    CheckBox2 =
-        addCheckBox(Panel1, "CheckBox2", QRect(10, 32, 141, 17),
-                    QStringLiteral("слежение за отчетом"), QStringLiteral("Прокручивать отчет"));
+    CheckBox1 = addCheckBox(
+        Panel1, "CheckBox1", QRect(10, 12, 133, 17),
+        QCoreApplication::translate("SettingsDialog", "показывать заставку"),
+        QCoreApplication::translate("SettingsDialog", "Показ заставки во время запуска"));
+    CheckBox2 = addCheckBox(Panel1, "CheckBox2", QRect(10, 32, 141, 17),
+                            QCoreApplication::translate("SettingsDialog", "слежение за отчетом"),
+                            QCoreApplication::translate("SettingsDialog", "Прокручивать отчет"));
     CheckBox3 = addCheckBox(Panel1, "CheckBox3", QRect(10, 52, 129, 17),
-                            QStringLiteral("предупреждать об"));
-    Label1 = new QLabel(QStringLiteral("очистке TMP"), Panel1);
+                            QCoreApplication::translate("SettingsDialog", "предупреждать об"));
+    Label1 = new QLabel(QCoreApplication::translate("SettingsDialog", "очистке TMP"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(28, 68, 66, 13);
     // The caption runs on in the label below the box; a screen reader hears both lines.
     CheckBox3->setAccessibleName(CheckBox3->text() + QLatin1Char(' ') + Label1->text());
     Label1->setBuddy(CheckBox3);
-    CheckBox6 = addCheckBox(Panel1, "CheckBox6", QRect(10, 82, 143, 17),
-                            QStringLiteral("подтверждать удаление"),
-                            QStringLiteral("Подтверждать удаление каждого удаляемого файла"));
+    CheckBox6 =
+        addCheckBox(Panel1, "CheckBox6", QRect(10, 82, 143, 17),
+                    QCoreApplication::translate("SettingsDialog", "подтверждать удаление"),
+                    QCoreApplication::translate("SettingsDialog",
+                                                "Подтверждать удаление каждого удаляемого файла"));
 
-    GroupBox1 = new EtchedGroupBox(QStringLiteral(" - Автоматизация - "), Panel1);
+    GroupBox1 = new EtchedGroupBox(
+        QCoreApplication::translate("SettingsDialog", " - Автоматизация - "), Panel1);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 124, 145, 113);
-    GroupBox1->setToolTip(QStringLiteral("Выполняется очистка при запуске Windows"));
+    GroupBox1->setToolTip(
+        QCoreApplication::translate("SettingsDialog", "Выполняется очистка при запуске Windows"));
     CheckBox4 = addCheckBox(GroupBox1, "CheckBox4", QRect(8, 16, 129, 17),
-                            QStringLiteral("автоуборка файлов"));
+                            QCoreApplication::translate("SettingsDialog", "автоуборка файлов"));
     CheckBox5 = addCheckBox(GroupBox1, "CheckBox5", QRect(8, 36, 129, 17),
-                            QStringLiteral("автоочистка TMP"));
+                            QCoreApplication::translate("SettingsDialog", "автоочистка TMP"));
 }
 
 void TOptionForm::setTabOrder() {
@@ -275,8 +288,9 @@ void TOptionForm::Button1Click() {
                 services_.beeper.beep();
             // "?\?" keeps the compiler from reading "??!" as a trigraph.
             services_.boxes.message(
-                QStringLiteral("Вы что, с ума сошли - удалять файлы по маске [") + mask +
-                QStringLiteral("] ?\?!"));
+                QCoreApplication::translate(
+                    "SettingsDialog", "Вы что, с ума сошли - удалять файлы по маске [%1] ?\?!")
+                    .arg(mask));
             return;
         }
     }

@@ -7,6 +7,8 @@
 #include "gui/reportlog.h"
 #include "platform/casefold.h"
 
+#include <QCoreApplication>
+
 namespace scan {
 
 namespace {
@@ -15,10 +17,24 @@ QString text(const std::string& bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// What a report line says happened to its file.
+QString reportPrefix(FileOutcome outcome) {
+    switch (outcome) {
+    case FileOutcome::Deleted:
+        return QCoreApplication::translate("Pass", "Удаляю: ");
+    case FileOutcome::Failed:
+        return QCoreApplication::translate("Pass", "Ошибка удаления: ");
+    case FileOutcome::Found:
+    case FileOutcome::Declined:
+        break;
+    }
+    return QCoreApplication::translate("Pass", "Нашел: ");
+}
+
 } // namespace
 
 QString deletionQuestion(const std::string& path) {
-    return QStringLiteral("Вы хотите удалить файл\n\r\"") + text(path) + QStringLiteral("\"?");
+    return QCoreApplication::translate("Pass", "Вы хотите удалить файл\n\r\"%1\"?").arg(text(path));
 }
 
 // Queued updates outlive nothing they point to: the window, the boxes and the beeper outlive
@@ -68,10 +84,7 @@ bool PassWindowEvents::deletionConfirmed(const std::string& path) {
 }
 
 void PassWindowEvents::fileHandled(FileOutcome outcome, const std::string& path) {
-    static const QString prefixes[] = {QStringLiteral("Нашел: "), QStringLiteral("Удаляю: "),
-                                       QStringLiteral("Нашел: "),
-                                       QStringLiteral("Ошибка удаления: ")};
-    const QString line = prefixes[static_cast<int>(outcome)] + text(path);
+    const QString line = reportPrefix(outcome) + text(path);
     const int length = static_cast<int>(platform::codePointCount(path));
     const bool widen = outcome != FileOutcome::Failed;
     gate_.post([view = &view_, line, length, widen] {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "gui/stderrboxes.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace ui {
@@ -24,12 +25,12 @@ void StderrMessageBoxes::message(const QString& text) {
 }
 
 bool StderrMessageBoxes::warningQuestion(const QString& text) {
-    write(text, QStringLiteral("Нет: файл остаётся"));
+    write(text, QCoreApplication::translate("MessageBoxes", "Нет: файл остаётся"));
     return false;
 }
 
 bool StderrMessageBoxes::informationQuestion(const QString& text) {
-    write(text, QStringLiteral("Нет"));
+    write(text, QCoreApplication::translate("MessageBoxes", "Нет"));
     return false;
 }
 

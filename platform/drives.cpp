@@ -10,6 +10,7 @@
 #include "platform/mounttable.h"
 #include "platform/pathtext.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -54,6 +55,14 @@ Drive makeDrive(char letter, std::string_view root, DriveType type) {
     }
     drive.refused = found.status == FolderResolveStatus::Refused;
     return drive;
+}
+
+// A message of the drive map in the user's language, its "%1" replaced by `detail`.
+std::string message(const char* text, std::string_view detail = {}) {
+    QString shown = QCoreApplication::translate("Drives", text);
+    if (shown.contains(QStringLiteral("%1")))
+        shown = shown.arg(QString::fromUtf8(detail.data(), static_cast<qsizetype>(detail.size())));
+    return shown.toStdString();
 }
 
 void fail(std::string* error, std::string text) {
@@ -105,12 +114,15 @@ std::optional<DriveMap> DriveMap::parse(std::string_view value, std::string* err
         if (item.empty())
             continue;
         if (item.size() < 3 || !isLetter(item[0]) || item[1] != '=') {
-            fail(error, "неверный элемент \"" + std::string(item) + "\" (нужно БУКВА=/папка)");
+            fail(error, message(QT_TRANSLATE_NOOP("Drives",
+                                                  "неверный элемент \"%1\" (нужно БУКВА=/папка)"),
+                                item));
             return std::nullopt;
         }
         const char letter = asciiUpper(item[0]);
         if (!seen.insert(letter).second) {
-            fail(error, std::string("диск ") + letter + ": задан дважды");
+            fail(error, message(QT_TRANSLATE_NOOP("Drives", "диск %1: задан дважды"),
+                                std::string(1, letter)));
             return std::nullopt;
         }
         std::string_view root = item.substr(2);
@@ -126,7 +138,9 @@ std::optional<DriveMap> DriveMap::parse(std::string_view value, std::string* err
             }
         }
         if (root.empty() || root.front() != '/') {
-            fail(error, std::string("корень диска ") + letter + ": должен быть абсолютным путём");
+            fail(error, message(QT_TRANSLATE_NOOP("Drives",
+                                                  "корень диска %1: должен быть абсолютным путём"),
+                                std::string(1, letter)));
             return std::nullopt;
         }
         map.add(letter, root, type);
@@ -143,7 +157,7 @@ std::optional<DriveMap> DriveMap::parse(std::string_view value, std::string* err
             warn(drive + "папки " + std::string(root) + " нет");
     }
     if (map.drives_.empty()) {
-        fail(error, "не задан ни один диск");
+        fail(error, message(QT_TRANSLATE_NOOP("Drives", "не задан ни один диск")));
         return std::nullopt;
     }
     return map;
@@ -228,7 +242,10 @@ DriveMap DriveMap::load(bool report) {
             std::fprintf(stderr, "ZIRUDA_DRIVES: %s\n", warning.c_str());
         if (map)
             return std::move(*map);
-        std::fprintf(stderr, "ZIRUDA_DRIVES: %s; диски не подключены\n", error.c_str());
+        std::fprintf(
+            stderr, "%s\n",
+            message(QT_TRANSLATE_NOOP("Drives", "ZIRUDA_DRIVES: %1; диски не подключены"), error)
+                .c_str());
         return DriveMap();
     }
     return fromMountTable(ownMountTable());

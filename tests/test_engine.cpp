@@ -551,7 +551,7 @@ TEST_F(Engine, NothingToDoEndsThePassWithItsMessage) {
     events.drives.clear();
     EXPECT_EQ(run(1).end, scan::PassResult::End::NotRun);
     ASSERT_EQ(events.messages.size(), 2);
-    EXPECT_EQ(events.messages[1], scan::NoDrivesMessage);
+    EXPECT_EQ(events.messages[1], scan::NoDrivesMessage());
 }
 
 TEST_F(Engine, AStopAtACheckpointEndsThePassBeforeTheNextDeletion) {

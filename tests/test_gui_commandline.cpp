@@ -253,8 +253,8 @@ TEST_F(commandline, NothingToCleanShowsThePassMessageAndStillCloses) {
         QString message;
     };
     for (const Row& row :
-         std::vector<Row>{{"no mask", false, true, scan::NoMasksMessage},
-                          {"no drive checked", true, false, scan::NoDrivesMessage}}) {
+         std::vector<Row>{{"no mask", false, true, scan::NoMasksMessage()},
+                          {"no drive checked", true, false, scan::NoDrivesMessage()}}) {
         SCOPED_TRACE(row.name);
         boxes.shown.clear();
         makeFiles();

@@ -222,18 +222,18 @@ TEST_F(PassTest, NothingToLookForOrNowhereToLook) {
         QString message;
     };
     const std::vector<Row> rows = {
-        {"count 0", [this] { setMasks({}); }, "C", scan::NoMasksMessage},
+        {"count 0", [this] { setMasks({}); }, "C", scan::NoMasksMessage()},
         {"count 256",
          [this] {
              settings::Settings store;
              store.writeInteger("ToKill", "", 256);
          },
-         "C", scan::NoMasksMessage},
+         "C", scan::NoMasksMessage()},
         {"no drive checked",
          [this] {
              setMasks({{"*.bak", true}});
          },
-         "", scan::NoDrivesMessage},
+         "", scan::NoDrivesMessage()},
     };
     testsupport::writeFile(drive("C") + "/a.bak");
     for (const auto& row : rows) {
@@ -248,7 +248,7 @@ TEST_F(PassTest, NothingToLookForOrNowhereToLook) {
         EXPECT_TRUE(idle());
         EXPECT_TRUE(testsupport::exists(drive("C") + "/a.bak"));
     }
-    EXPECT_TRUE(scan::NoMasksMessage.contains(QString(53, u' ') + "\"Дамовая Пика\"\n\r\n\r"));
+    EXPECT_TRUE(scan::NoMasksMessage().contains(QString(53, u' ') + "\"Дамовая Пика\"\n\r\n\r"));
 }
 
 TEST_F(PassTest, UncheckedMasksFindNothing) {
@@ -390,7 +390,7 @@ TEST_F(PassTest, TheStopQuestionComesAtOnceWhileTheWorkerIsHeldInAFolder) {
     form->SpeedButton11Click();
     EXPECT_FALSE(release) << "the question waited for the worker";
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, scan::StopQuestion);
+    EXPECT_EQ(boxes.shown[0].text, scan::StopQuestion());
     release = true;
     waitForIdle();
     EXPECT_EQ(lines().mid(lines().size() - 3), scan::stopBanner());

@@ -326,7 +326,8 @@ TEST_F(durability, UnusableStoreAnswersAnErrorWithoutCrashing) {
         // user's folder is refused whatever its mode.
         if (::geteuid() == 0) {
             const auto own = [](const std::string& path) {
-                (void)::lchown(path.c_str(), testsupport::kNobody, testsupport::kNobody);
+                ASSERT_EQ(::lchown(path.c_str(), testsupport::kNobody, testsupport::kNobody), 0)
+                    << path;
             };
             own(configDir());
             if (testsupport::exists(folder)) {

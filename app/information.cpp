@@ -62,8 +62,9 @@ Environment:
 Deletion journal: )" +
            journal + R"(
 One tab-separated line for every file a cleaning pass or a purge deleted or kept:
-time, job, outcome, size in bytes, Windows-form path, real path. Past 4 MiB the file
-becomes journal.1.tsv and a new one is started.
+time, job, outcome, size in bytes, Windows-form path, real path; a "deleting" line goes
+before each deletion. A run that starts with the file past 4 MiB first moves it to
+journal.1.tsv; a run's own lines are never split between the two.
 )";
 }
 

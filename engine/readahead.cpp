@@ -2,11 +2,15 @@
 // SPDX-License-Identifier: MIT
 #include "engine/readahead.h"
 
+#include "engine/treewalk.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <system_error>
 #include <unistd.h>
@@ -19,6 +23,18 @@ namespace {
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // How many folders a reader looks through for the next one to read.
 constexpr size_t kMaxLook = 4 * ReadAhead::MaxFolders + 64;
+
+// What the limit of open descriptors leaves for folders read ahead: the walk keeps its own
+// open levels, and a pass needs a few dozen more (journal, settings, the files it deletes).
+size_t roomForFolders() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return ReadAhead::MaxFolders;
+    const rlim_t taken = TreeWalk::OpenLevels + 96;
+    if (limit.rlim_cur <= taken + 8)
+        return 8;
+    return std::min<size_t>(ReadAhead::MaxFolders, limit.rlim_cur - taken);
+}
 } // namespace
 
 UniqueFd FolderOpener::open(int parentFd, const char* name, bool& enter) {
@@ -57,7 +73,8 @@ void Folder::read() {
     }
 }
 
-ReadAhead::ReadAhead(unsigned readers, FolderOpener& opener) : opener_(opener) {
+ReadAhead::ReadAhead(unsigned readers, FolderOpener& opener)
+    : opener_(opener), maxFolders_(roomForFolders()), anywhere_(maxFolders_ / 2) {
     readers_.reserve(readers);
     for (unsigned i = 0; i < readers; ++i) {
         try {
@@ -145,21 +162,26 @@ void ReadAhead::release(Folder& folder, bool withSubfolders) {
 
 // Wakes a reader when there may be something for it to read.
 void ReadAhead::wakeReader() {
-    if (idle_ > 0 && aheadFolders_ < MaxFolders && aheadEntries_ < MaxEntries)
+    if (idle_ > 0 && aheadFolders_ < maxFolders_ && aheadEntries_ < MaxEntries)
         work_.notify_one();
 }
 
 // The readers wait until the walk has taken half of what they read ahead, then read on
 // together, rather than one wake-up for every folder the walk takes.
 void ReadAhead::roomMade() {
-    if (aheadFolders_ <= MaxFolders / 2)
+    if (aheadFolders_ <= anywhere_ / 2) {
+        wakeReader();
+        return;
+    }
+    const Folder& top = *trail_.back();
+    if (top.aheadBase + top.ahead.size() < top.subfolders.size())
         wakeReader();
 }
 
 // The first subfolder in the walk's order that is neither read nor being read: below the
 // deepest folder of the trail first, then below each one further up.
 bool ReadAhead::nextWork(FolderPtr& parent, size_t& index) {
-    if (aheadFolders_ >= MaxFolders || aheadEntries_ >= MaxEntries)
+    if (aheadFolders_ >= maxFolders_ || aheadEntries_ >= MaxEntries)
         return false;
     size_t looked = 0;
     for (auto step = trail_.rbegin(); step != trail_.rend(); ++step) {
@@ -167,7 +189,7 @@ bool ReadAhead::nextWork(FolderPtr& parent, size_t& index) {
         if (!(*step)->fd)
             return false;
         if (findIn(*step, parent, index, looked))
-            return true;
+            return step == trail_.rbegin() || aheadFolders_ < anywhere_;
         if (looked > kMaxLook)
             return false;
     }

@@ -71,9 +71,13 @@ using FolderPtr = std::shared_ptr<Folder>;
 // every folder itself.
 class ReadAhead {
 public:
-    // Folders read and not yet taken by the walk; with the walk's own open levels this bounds
-    // the descriptors in use. Far more than readers, so a reader rarely waits for the walk.
-    static constexpr size_t MaxFolders = 32;
+    // Folders read and not yet taken by the walk, each with its descriptor open. A cold disk
+    // keeps the readers waiting on a few slow reads now and then, and they need this much room
+    // to go on meanwhile. Half of it is for anywhere ahead; the rest only below the folder the
+    // walk is in, which it needs first (it may have read that folder itself while the readers
+    // were further ahead). Under a low limit of open descriptors the room is what the limit
+    // leaves beside the walk's own open levels.
+    static constexpr size_t MaxFolders = 256;
     // Entries of the listings read and not yet taken: what a few huge folders may hold.
     static constexpr size_t MaxEntries = 1u << 18;
 
@@ -107,6 +111,8 @@ private:
     std::condition_variable work_;  // readers wait for something to read
     std::condition_variable ready_; // the walk waits for a folder being read
     std::vector<FolderPtr> trail_;  // the walk's open folders, the deepest last
+    const size_t maxFolders_;       // all in all
+    const size_t anywhere_;         // for folders anywhere ahead
     size_t aheadFolders_ = 0;
     size_t aheadEntries_ = 0;
     unsigned idle_ = 0;

@@ -50,7 +50,6 @@ constexpr int RowHeight = 18;
 const QKeySequence StopKey(Qt::Key_Escape);
 const QKeySequence PurgeKey(Qt::CTRL | Qt::Key_T);
 
-
 } // namespace
 
 TForm1::TForm1(ui::Services& services, QWidget* parent)

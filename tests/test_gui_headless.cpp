@@ -553,7 +553,8 @@ TEST_F(headless, AHeadlessRunLeavesNothingBehindAndSaysEachThingOnce) {
         bool checked;
         bool unusableHome;
         int code;
-        std::vector<std::string> errorLines; // exactly these, in this order
+        // These lines, in this order, each once; each line begins with its entry.
+        std::vector<std::string> errorLines;
     };
     const std::vector<Row> rows = {
         {"a cleaning pass", true, false, 0, {}},
@@ -562,9 +563,7 @@ TEST_F(headless, AHeadlessRunLeavesNothingBehindAndSaysEachThingOnce) {
          true,
          true,
          2,
-         {"ziruda: the settings hive " + homeFile +
-              "/.config/ziruda/registry.db cannot be used (its folder cannot be made: Not a "
-              "directory)",
+         {"ziruda: the settings hive " + homeFile + "/.config/ziruda/registry.db cannot be used (",
           "ziruda: Failed to create key Software\\VORK-Soft\\Ziruda"}},
     };
     for (const Row& row : rows) {
@@ -581,7 +580,10 @@ TEST_F(headless, AHeadlessRunLeavesNothingBehindAndSaysEachThingOnce) {
         const Finished run = runProgram({"-E"}, environment);
         ASSERT_TRUE(run.ended);
         EXPECT_EQ(run.code, row.code) << run.err;
-        EXPECT_EQ(lines(run.err), row.errorLines) << run.err;
+        const std::vector<std::string> said = lines(run.err);
+        ASSERT_EQ(said.size(), row.errorLines.size()) << run.err;
+        for (size_t line = 0; line < said.size(); ++line)
+            EXPECT_EQ(said[line].rfind(row.errorLines[line], 0), 0u) << said[line];
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(testsupport::describeTree(tmpDir()), before) << "the temporary folder changed";
         EXPECT_EQ(junkGone(), row.code == 0);

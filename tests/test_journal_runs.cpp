@@ -4,13 +4,12 @@
 // every file the pass deleted is named in the journal; under a file size limit the pass goes
 // on to its end and the journal keeps whole lines only.
 
-#include "core/settingsstore.h"
 #include "engine/journalrecorder.h"
 #include "engine/pass.h"
-#include "engine/settingsreader.h"
 #include "platform/drives.h"
 #include "platform/journal.h"
 #include "tests/support/hermetic.h"
+#include "tests/support/settingsfake.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -58,13 +57,6 @@ class JournalRuns : public testsupport::HermeticTest {
 protected:
     static constexpr int Folders = 20, Files = 150;
 
-    void SetUp() override {
-        HermeticTest::SetUp();
-        settings::Settings store;
-        settings::writeMaskList(store, {{"*.bak", true}});
-        store.writeBool("", "C:", true);
-    }
-
     std::vector<std::string> makeJunk() const {
         std::vector<std::string> paths;
         for (int folder = 0; folder < Folders; ++folder)
@@ -86,7 +78,8 @@ protected:
         QuietEvents events;
         ReportingControl control(begun);
         scan::PassState state;
-        scan::StoreSettings settings;
+        testsupport::FixedSettings settings;
+        settings.masks = {{"*.bak", true}};
         scan::PassEngine engine(scan::PassMode{1, true}, state, drives, settings, events, control,
                                 &recorder);
         engine.RunPass();

@@ -624,8 +624,13 @@ public:
     }
     ~Workspace() { removeTree(root_); }
     const fs::path& root() const { return root_; }
+    // Points C: at `tree`. A check mark belongs to the folder it was made for, so a checked C:
+    // is checked again for the new folder, as the user would in the window.
     static void mapDrive(const fs::path& tree) {
         ::setenv("ZIRUDA_DRIVES", ("C=" + tree.string()).c_str(), 1);
+        settings::Settings store;
+        if (store.readBool("", "C:", false))
+            store.writeText("", "C:Folder", fs::canonical(tree).string());
     }
 
 private:

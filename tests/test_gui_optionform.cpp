@@ -94,6 +94,20 @@ std::map<std::string, std::string> desktopKeys(const std::string& content) {
 
 class optionform : public testsupport::HermeticTest {
 protected:
+    // The configuration folder, the hive's folder and its files become the unprivileged user's,
+    // as they are for a user who runs the dialog: a hive in another user's folder is refused.
+    void giveSettingsToNobody() {
+        const auto give = [](const std::string& path) {
+            ASSERT_EQ(::chown(path.c_str(), testsupport::kNobody, testsupport::kNobody), 0) << path;
+        };
+        give(configDir());
+        const std::string hiveFolder = configDir() + "/ziruda";
+        if (!testsupport::exists(hiveFolder))
+            return;
+        give(hiveFolder);
+        for (const auto& file : std::filesystem::directory_iterator(hiveFolder))
+            give(file.path());
+    }
     void SetUp() override {
         HermeticTest::SetUp();
         // "D:" covers the folder above the test program, so the entry names that program's
@@ -661,15 +675,7 @@ TEST_F(optionform, OrdinaryUserGetsTheEntryInTheirOwnAutostartFolder) {
     // The user's own configuration folder, and no autostart folder yet.
     fs::remove_all(autostartDir());
     if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(configDir().c_str(), testsupport::kNobody, testsupport::kNobody), 0);
-        // Its folder and file too: a hive in another user's folder is refused.
-        const std::string hiveFolder = configDir() + "/ziruda";
-        if (testsupport::exists(hiveFolder)) {
-            ASSERT_EQ(::chown(hiveFolder.c_str(), testsupport::kNobody, testsupport::kNobody), 0);
-            for (const auto& file : std::filesystem::directory_iterator(hiveFolder))
-                ASSERT_EQ(::chown(file.path().c_str(), testsupport::kNobody, testsupport::kNobody),
-                          0);
-        }
+        ASSERT_NO_FATAL_FAILURE(giveSettingsToNobody());
     }
     services();
     // Codes: 0 as expected; otherwise the first step that went wrong.
@@ -718,15 +724,7 @@ TEST_F(optionform, ReadOnlyAutostartFolderForAnUnprivilegedUser) {
     ASSERT_EQ(::chmod(autostartDir().c_str(), 0555), 0);
     // The hive belongs to the user who runs the dialog.
     if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(configDir().c_str(), testsupport::kNobody, testsupport::kNobody), 0);
-        // Its folder and file too: a hive in another user's folder is refused.
-        const std::string hiveFolder = configDir() + "/ziruda";
-        if (testsupport::exists(hiveFolder)) {
-            ASSERT_EQ(::chown(hiveFolder.c_str(), testsupport::kNobody, testsupport::kNobody), 0);
-            for (const auto& file : std::filesystem::directory_iterator(hiveFolder))
-                ASSERT_EQ(::chown(file.path().c_str(), testsupport::kNobody, testsupport::kNobody),
-                          0);
-        }
+        ASSERT_NO_FATAL_FAILURE(giveSettingsToNobody());
     }
     services();
     // Codes: 0 as expected; otherwise the first step that went wrong.

@@ -376,22 +376,6 @@ TEST_F(JournalTest, ASizeLimitTurnsTheJournalOffWithOneLineAndLeavesWholeLines) 
         EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 5) << line;
 }
 
-// What a folder holds, for comparing byte for byte: every entry's kind, owner, mode and content.
-std::map<std::string, std::string> snapshot(const std::string& top) {
-    std::map<std::string, std::string> out;
-    for (const auto& entry : fs::recursive_directory_iterator(top)) {
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        std::string state = std::to_string(info.st_mode) + " " + std::to_string(info.st_uid);
-        if (S_ISREG(info.st_mode))
-            state += " " + testsupport::readFile(entry.path());
-        else if (S_ISLNK(info.st_mode))
-            state += " -> " + fs::read_symlink(entry.path()).string();
-        out[entry.path()] = state;
-    }
-    return out;
-}
-
 // Root running with another user's state folder (as "sudo -E" leaves it): a link that user
 // planted at any component of the journal's path, their folder or their file is not written
 // through, and nothing outside the state folder changes. Root's own link is followed.
@@ -460,7 +444,7 @@ TEST_F(JournalTest, AnotherUsersLinksFoldersAndFilesAreNeverWrittenThrough) {
         testsupport::writeFile(outside + "/root.tsv", "root's own line\n");
         ::chmod((outside + "/root.tsv").c_str(), 0600);
         row.plant();
-        const auto before = snapshot(outside);
+        const auto before = testsupport::describeTree(outside);
         bool on = false;
         {
             auto journal = open();
@@ -469,7 +453,7 @@ TEST_F(JournalTest, AnotherUsersLinksFoldersAndFilesAreNeverWrittenThrough) {
                             "/secret");
             on = journal->enabled();
         }
-        EXPECT_EQ(snapshot(outside), before);
+        EXPECT_EQ(testsupport::describeTree(outside), before);
         if (*row.error == 0) {
             EXPECT_TRUE(on);
             EXPECT_TRUE(errors.empty());

@@ -494,22 +494,6 @@ TEST_F(registry, UserFoldersAreMadePrivate) {
     EXPECT_EQ(createUserFolders("relative/path"), EINVAL);
 }
 
-// What a folder holds, for comparing byte for byte: every entry's kind, owner, mode and content.
-std::map<std::string, std::string> snapshot(const std::string& top) {
-    std::map<std::string, std::string> out;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        std::string state = std::to_string(info.st_mode) + " " + std::to_string(info.st_uid);
-        if (S_ISREG(info.st_mode))
-            state += " " + testsupport::readFile(entry.path());
-        else if (S_ISLNK(info.st_mode))
-            state += " -> " + std::filesystem::read_symlink(entry.path()).string();
-        out[entry.path()] = state;
-    }
-    return out;
-}
-
 // Root running with another user's settings folder (as "sudo -E" leaves XDG_CONFIG_HOME): a
 // link that user planted at any component of the hive's path, their folder or their file is
 // never written through, and nothing outside the settings folder changes; the store answers
@@ -581,14 +565,14 @@ TEST_F(registry, AnotherUsersLinksFoldersAndFilesAreNeverWrittenThrough) {
         testsupport::writeFile(outside + "/empty", "");
         ::chmod((outside + "/empty").c_str(), 0600);
         row.plant();
-        const auto before = snapshot(outside);
+        const auto before = testsupport::describeTree(outside);
         RegKey key;
         const RegStatus status = RegKey::create(RegRoot::CurrentUser, "Software\\Planted", key);
         if (status == ERROR_SUCCESS) {
             EXPECT_EQ(key.setString("v", "written"), ERROR_SUCCESS);
         }
         key.close();
-        EXPECT_EQ(snapshot(outside), before);
+        EXPECT_EQ(testsupport::describeTree(outside), before);
         if (row.opens) {
             EXPECT_EQ(status, ERROR_SUCCESS);
             EXPECT_TRUE(testsupport::exists(root() + "/elsewhere/ziruda/registry.db"));

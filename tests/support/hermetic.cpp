@@ -106,7 +106,7 @@ std::map<std::string, std::string> describeTree(const std::string& root) {
         if (::lstat(it->path().c_str(), &st) != 0)
             continue;
         std::ostringstream text;
-        text << std::oct << (st.st_mode & 07777) << std::dec << ' ';
+        text << std::oct << (st.st_mode & 07777) << std::dec << ' ' << st.st_uid << ' ';
         if (S_ISLNK(st.st_mode))
             text << "link " << fs::read_symlink(it->path(), ec).string();
         else if (S_ISDIR(st.st_mode))

@@ -60,8 +60,8 @@ void writeFile(const std::string& path, const std::string& content = "x");
 void makeDirs(const std::string& path);
 bool exists(const std::string& path); // without following a final link
 std::string readFile(const std::string& path);
-// Every entry below `root` with its kind, permission bits and content (a link's target), for
-// checking byte for byte and mode for mode that a tree was left alone.
+// Every entry below `root` with its kind, permission bits, owner and content (a link's target),
+// for checking byte for byte and mode for mode that a tree was left alone.
 std::map<std::string, std::string> describeTree(const std::string& root);
 
 // A file held open by a process of its own until the object goes, as a running program holds

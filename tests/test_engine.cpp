@@ -454,7 +454,10 @@ TEST_F(Engine, SubstitutionsWhileAQuestionIsOpenAreNotDeletedAndKeepTheirMode) {
         EXPECT_EQ(result.failures, 1u);
         ASSERT_EQ(events.hits.size(), 1u);
         EXPECT_EQ(events.hits[0].first, FileOutcome::Failed);
-        EXPECT_EQ(testsupport::describeTree(drive())["a.bak"], row.left);
+        // The entry left is the test's own, after its mode.
+        std::string left = row.left;
+        left.insert(left.find(' '), " " + std::to_string(::geteuid()));
+        EXPECT_EQ(testsupport::describeTree(drive())["a.bak"], left);
         EXPECT_EQ(testsupport::describeTree(victim()), before);
     }
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
 
+#include "app/coreapplication.h"
 #include "gui/fonts.h"
 #include "ziruda/version.h"
 
@@ -11,10 +12,7 @@ namespace app {
 
 ZirudaApplication::ZirudaApplication(int& argc, char** argv, PlatformChoice platform)
     : QApplication(argc, argv) {
-    // Also the window class the desktop entry names. No display name is set: the toolkit would
-    // append it to every window's caption on X11.
-    setApplicationName(QStringLiteral("ziruda"));
-    setApplicationVersion(QStringLiteral(ZIRUDA_VERSION));
+    nameApplication();
     // The desktop entry's name: a Wayland compositor ties the windows to the entry by it.
     setDesktopFileName(QStringLiteral(ZIRUDA_APPSTREAM_ID));
     ui::installFontSubstitutes();

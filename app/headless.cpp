@@ -25,17 +25,39 @@ void keepCriticalMessages(QtMsgType type, const QMessageLogContext& context,
     std::fflush(stderr);
 }
 
+// The offscreen and minimal platforms show no window; a platform's options follow a colon.
+bool windowless(QStringView platformName) {
+    const QStringView name = platformName.left(platformName.indexOf(u':'));
+    return name == u"offscreen" || name == u"minimal";
+}
+
 } // namespace
+
+QStringList commandParameters(int argc, char** argv) {
+    QStringList parameters;
+    for (int i = 1; i < argc; ++i)
+        parameters << QString::fromLocal8Bit(argv[i]);
+    return parameters;
+}
 
 PlatformChoice choosePlatform(const QStringList& parameters) {
     const bool batch = hasBatchSwitch(parameters);
-    if (isSet("QT_QPA_PLATFORM"))
-        return {batch, false};
+    if (isSet("QT_QPA_PLATFORM")) {
+        const bool headless = batch && windowless(qEnvironmentVariable("QT_QPA_PLATFORM"));
+        if (headless)
+            qInstallMessageHandler(keepCriticalMessages);
+        return {batch, false, false, headless};
+    }
     // The toolkit itself prefers Wayland in a Wayland session and X11 elsewhere.
     const bool wayland = isSet("WAYLAND_DISPLAY");
     const bool x11 = isSet("DISPLAY");
-    if (!batch && !wayland && !x11)
-        return {false, false, true};
+    if (!wayland && !x11) {
+        if (!batch)
+            return {false, false, true};
+        // Sure to run headless: the toolkit's notes are noise from the start.
+        qInstallMessageHandler(keepCriticalMessages);
+        return {true, false, false, true};
+    }
     const bool waylandFirst = wayland && (!x11 || qgetenv("XDG_SESSION_TYPE") == "wayland");
     QByteArrayList platforms;
     if (waylandFirst)
@@ -46,19 +68,8 @@ PlatformChoice choosePlatform(const QStringList& parameters) {
         platforms << "wayland";
     platforms << "offscreen";
     qputenv("QT_QPA_PLATFORM", platforms.join(';'));
-    // Sure to run headless: the toolkit's notes while it starts up are noise already.
-    if (!wayland && !x11)
-        qInstallMessageHandler(keepCriticalMessages);
     return {batch, true};
 }
-
-namespace {
-
-bool windowless(const QString& platformName) {
-    return platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal");
-}
-
-} // namespace
 
 bool isHeadless(const PlatformChoice& choice, const QString& platformName) {
     return choice.batch && windowless(platformName);

@@ -16,6 +16,10 @@ struct PlatformChoice {
     bool batch = false;             // "-E" or "-T" is among the parameters
     bool fallbackInstalled = false; // QT_QPA_PLATFORM was set here, not by the user
     bool noDisplay = false;         // a run that needs a window, and no display is named
+    // A batch run that has no window anyone could see, known before any application object:
+    // no display is named, or the user chose the offscreen or minimal platform. It runs
+    // without the toolkit's GUI libraries.
+    bool headless = false;
 };
 
 // Said, with exit status 2, by a run that needs a window where there is no display.
@@ -28,9 +32,13 @@ inline constexpr const char* NoDisplayLine =
 // aborts the program. A batch run with neither DISPLAY nor WAYLAND_DISPLAY gets "offscreen"
 // alone, which also spares the output the toolkit's complaints about a missing display, and
 // the toolkit's messages are silenced at once (see prepareHeadlessRun); any other run without
-// them is told `noDisplay` and makes no application object at all. Must run before the
-// application object exists.
+// them is told `noDisplay` and makes no application object at all. A batch run with neither,
+// or one whose user named the offscreen or minimal platform, is told `headless` and names no
+// platform. Must run before the application object exists.
 PlatformChoice choosePlatform(const QStringList& parameters);
+
+// The command line without the program name, read before the toolkit takes its own options.
+QStringList commandParameters(int argc, char** argv);
 
 // A run that needs a window ended up on the offscreen fallback: its display refused.
 bool lacksDisplay(const PlatformChoice& choice, const QString& platformName);

@@ -4,16 +4,14 @@
 
 #include "app/signalcloser.h"
 #include "core/drivelist.h"
-#include "core/reportmodel.h"
 #include "core/settingsstore.h"
 #include "engine/journalrecorder.h"
 #include "engine/pass.h"
+#include "engine/passwindow.h"
+#include "engine/purge.h"
 #include "engine/settingsreader.h"
-#include "gui/passwindow.h"
-#include "gui/reportlog.h"
+#include "platform/journal.h"
 
-#include <QStatusBar>
-#include <QTableView>
 #include <exception>
 
 namespace app {
@@ -49,7 +47,45 @@ QString checkDriveHint(const QStringList& listed) {
            drive + QStringLiteral(" /d 1 /f");
 }
 
+// The purge's messages as lines; in batch mode it asks nothing and shows no summary.
+class PurgeLines : public purge::PurgeEvents {
+public:
+    explicit PurgeLines(ui::MessageBoxes& boxes) : boxes_(boxes) {}
+    void message(const QString& text) override { boxes_.message(text); }
+    bool purgeConfirmed(const std::string& tempPath) override {
+        return boxes_.informationQuestion(purge::purgeQuestion(tempPath));
+    }
+    void purgeDone(const purge::PurgeTally&) override {}
+
+private:
+    ui::MessageBoxes& boxes_;
+};
+
+// No one hears a beep of a run without a display, and no address is opened.
+class SilentBeeper : public platform::Beeper {
+public:
+    void beep() override {}
+};
+
+class NoShellOpener : public platform::ShellOpener {
+public:
+    bool open(const std::string&) override { return false; }
+};
+
 } // namespace
+
+int runHeadless(ui::MessageBoxes& boxes, QStringList parameters) {
+    SilentBeeper beeper;
+    NoShellOpener shell;
+    platform::Journal journal;
+    ui::Services services{boxes,   beeper, shell, platform::DriveMap::load(), std::move(parameters),
+                          &journal};
+    HeadlessRun run(services);
+    // A service manager ends a run with SIGTERM, a terminal with SIGINT.
+    const SignalCloser closer([&run] { run.stop(); });
+    run.run();
+    return run.exitStatus(closer.signalNumber());
+}
 
 HeadlessRun::HeadlessRun(ui::Services& services)
     : services_(services), batch_(*this, services.parameters) {}
@@ -130,18 +166,9 @@ purge::PurgeOutcome HeadlessRun::purgeTempFolder() {
     if (services_.journal)
         recorder = std::make_unique<scan::JournalRecorder>(
             *services_.journal, platform::JournalJob::PurgeBatch, services_.drives);
-    return purge::SpeedButton4Click(services_, nullptr, true, recorder.get());
-}
-
-scan::ReportLog& HeadlessRun::report() {
-    if (!report_) {
-        grid_ = std::make_unique<QTableView>();
-        status_ = std::make_unique<QStatusBar>();
-        model_ = std::make_unique<scan::ReportModel>();
-        grid_->setModel(model_.get());
-        report_ = std::make_unique<scan::ReportLog>(*grid_, *model_, *status_);
-    }
-    return *report_;
+    PurgeLines events(services_.boxes);
+    scan::StoreSettings settings;
+    return purge::emptyTempFolder(services_.drives, settings, true, events, recorder.get());
 }
 
 } // namespace app

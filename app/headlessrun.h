@@ -6,24 +6,34 @@
 // reads them, and the jobs run as they run from the window in batch mode.
 
 #include "core/drivemarks.h"
+#include "core/services.h"
+#include "engine/batchrun.h"
 #include "engine/passstate.h"
-#include "gui/batchrun.h"
-#include "gui/passview.h"
-#include "gui/services.h"
+#include "engine/passview.h"
 
 #include <QString>
 #include <memory>
 #include <vector>
 
-class QStatusBar;
-class QTableView;
-
-namespace scan {
-class ReportLog;
-class ReportModel;
-} // namespace scan
-
 namespace app {
+
+// The whole batch run without a display, on the running application (whose general error
+// handler speaks through `boxes` too): the switches in `parameters` run, a signal stops them.
+// Returns the exit status.
+int runHeadless(ui::MessageBoxes& boxes, QStringList parameters);
+
+// The report of a pass no one sees: the pass writes into it, nothing is kept.
+class UnseenReport : public scan::PassReport {
+public:
+    void AppendReportLine(const QString&) override {}
+    void OpenReportRow() override {}
+    void FillLastReportRow(const QString&) override {}
+    void FollowReportTail() override {}
+    void setFollowReport(bool) override {}
+    void WidenReportColumn(int) override {}
+    void ShowScanFolder(const QString&) override {}
+    void ClearStatusLine() override {}
+};
 
 class HeadlessRun : private BatchHost, private scan::PassView {
 public:
@@ -54,7 +64,7 @@ private:
     void requestClose() override {}
 
     // PassView: nothing is shown; only the checked letters count.
-    scan::ReportLog& report() override;
+    scan::PassReport& report() override { return report_; }
     void SetBusyState() override {}
     void SetIdleState() override {}
     QString checkedDriveLetters() const override { return checked_; }
@@ -72,12 +82,7 @@ private:
     std::unique_ptr<scan::RunningPass> pass_;
     bool closing_ = false;
     bool stoppedAPass_ = false;
-    // The report the pass keeps its switches in, made only if the pass asks for it; never
-    // shown.
-    std::unique_ptr<QTableView> grid_;
-    std::unique_ptr<QStatusBar> status_;
-    std::unique_ptr<scan::ReportModel> model_;
-    std::unique_ptr<scan::ReportLog> report_;
+    UnseenReport report_;
 };
 
 } // namespace app

@@ -2,10 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/signalcloser.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QPointer>
-#include <QWidget>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -66,21 +62,6 @@ void SignalCloser::signalArrived() {
     }
     if (end_)
         end_();
-}
-
-void endWindowedRun(QWidget& window) {
-    // Boxes first: a box's own event loop is what is running now, and it ends once this
-    // returns. Guarded pointers, as closing one box may take another with it.
-    QList<QPointer<QDialog>> open;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
-            open << dialog;
-    }
-    for (const QPointer<QDialog>& dialog : open) {
-        if (dialog)
-            dialog->reject();
-    }
-    window.close();
 }
 
 int exitStatusAfter(int earned, bool cutShort, int signal) {

@@ -4,14 +4,12 @@
 // SIGTERM and SIGINT (a logout, a service manager, Ctrl+C) end the program in whatever state it
 // is: the handler only notes the signal, and the event loop then runs the ending the run was
 // given, so that a running pass is stopped and waited for instead of being cut off
-// mid-deletion.
+// mid-deletion. Closing the windows is the window side's part (app/windowrun.h).
 
 #include <QObject>
 #include <QSocketNotifier>
 #include <functional>
 #include <memory>
-
-class QWidget;
 
 namespace app {
 
@@ -33,12 +31,6 @@ private:
     int signal_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
-
-// The ending of a run with a window: every open message box, question or dialog is closed as
-// if answered "Нет" (a deletion question keeps its file, the settings dialog writes nothing),
-// and the window closes as on Exit (a running pass stops and is waited for). The program then
-// leaves its event loops (QCoreApplication::exit, which ends the nested ones too).
-void endWindowedRun(QWidget& window);
 
 // The exit status of a run that `signal` (0: none) ended: a job that could not run at all (2)
 // says so still; otherwise work cut short by the signal is 128 plus the signal's number (143

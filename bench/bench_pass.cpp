@@ -21,12 +21,12 @@
 // processes and prints ratios, which that library does not model.
 
 #include "app/application.h"
+#include "core/services.h"
 #include "core/settingsstore.h"
 #include "engine/pass.h"
 #include "engine/passstate.h"
 #include "engine/treewalk.h"
 #include "gui/mainform.h"
-#include "gui/services.h"
 
 #include <QAbstractItemModel>
 #include <QEventLoop>

@@ -6,7 +6,7 @@
 // application's general error handler shows one: its text in a plain message box. The program
 // then runs on.
 
-#include "gui/messageboxes.h"
+#include "core/messageboxes.h"
 
 #include <functional>
 

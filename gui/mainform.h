@@ -4,14 +4,14 @@
 // The main window: toolbar, menu, drive list, report grid and status line, and the wiring of
 // every command of the program.
 
+#include "core/services.h"
+#include "engine/batchrun.h"
 #include "engine/journalrecorder.h"
 #include "engine/passstate.h"
-#include "gui/batchrun.h"
-#include "gui/passview.h"
-#include "gui/passwindow.h"
+#include "engine/passview.h"
+#include "engine/passwindow.h"
 #include "gui/purge.h"
 #include "gui/reportlog.h"
-#include "gui/services.h"
 
 #include <QKeySequence>
 #include <QMainWindow>

@@ -6,7 +6,7 @@
 // once when shown, each value on its own, and writes it only on Apply, in one transaction;
 // Cancel discards every change. Its handlers that can fail run through the one guard.
 
-#include "gui/services.h"
+#include "core/services.h"
 
 #include <QDialog>
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "gui/purge.h"
 
+#include "core/services.h"
 #include "gui/fshow.h"
-#include "gui/services.h"
 
 #include <QLabel>
 

@@ -4,6 +4,8 @@
 // The report grid and the status line as the scan engine writes them: an append-only log of
 // lines, a column that widens for long paths, and the folder being scanned, shortened to fit.
 
+#include "engine/passview.h"
+
 #include <QString>
 #include <functional>
 
@@ -19,7 +21,7 @@ class ReportModel;
 QString ShortenPathToWidth(const QString& path, int maxWidth,
                            const std::function<int(const QString&)>& measure);
 
-class ReportLog {
+class ReportLog : public PassReport {
 public:
     static constexpr int DefaultColumnWidth = 463;
     static constexpr int PixelsPerCharacter = 8;
@@ -28,17 +30,14 @@ public:
     ReportLog(QTableView& grid, ReportModel& model, QStatusBar& status);
 
     void ClearReport();
-    void AppendReportLine(const QString& text);
-    void OpenReportRow();
-    void FillLastReportRow(const QString& text);
-    // Moves to the last line when the running pass follows the report.
-    void FollowReportTail();
-    void setFollowReport(bool follow) { FollowReport = follow; }
-    // `length` is a reported path's length in characters.
-    void WidenReportColumn(int length);
-    // `folder` is a full path without its trailing backslash.
-    void ShowScanFolder(const QString& folder);
-    void ClearStatusLine();
+    void AppendReportLine(const QString& text) override;
+    void OpenReportRow() override;
+    void FillLastReportRow(const QString& text) override;
+    void FollowReportTail() override;
+    void setFollowReport(bool follow) override { FollowReport = follow; }
+    void WidenReportColumn(int length) override;
+    void ShowScanFolder(const QString& folder) override;
+    void ClearStatusLine() override;
 
     int widestPath() const { return widestPath_; }
 

@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/signalcloser.h"
+#include "app/windowrun.h"
 #include "core/settingsstore.h"
 #include "engine/pass.h"
 #include "engine/passstate.h"

@@ -4,8 +4,8 @@
 // "--version", and the batch switches as real processes with no display at all, with one that
 // refuses, and with a real one.
 
+#include "app/stderrboxes.h"
 #include "core/settingsstore.h"
-#include "gui/stderrboxes.h"
 #include "tests/support/fakes.h"
 #include "tests/support/hermetic.h"
 
@@ -602,6 +602,91 @@ TEST_F(headless, ARunThatNeedsAWindowEndsWithOneLineWithoutADisplay) {
         EXPECT_EQ(run.code, 2);
         EXPECT_EQ(run.err, "ziruda: no display; batch runs: -E, -T, --help, --version\n");
         EXPECT_EQ(run.out, "");
+    }
+}
+
+// A batch run without a display does its work on the toolkit's core alone: the dynamic loader
+// never maps the GUI libraries, which only the window module needs.
+TEST_F(headless, ABatchRunWithoutADisplayLoadsNoGuiLibrary) {
+    struct Row {
+        const char* name;
+        QStringList arguments;
+        bool offscreenByUser;
+        bool cleans;
+        bool purges;
+    };
+    const std::vector<Row> rows = {
+        {"-E", {"-E"}, false, true, false},
+        {"-T", {"-T"}, false, false, true},
+        {"-E on the offscreen platform chosen by the user", {"-E"}, true, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        makeFiles();
+        setValue("C:", true);
+        const std::string traces = root() + "/loader";
+        std::filesystem::remove_all(traces);
+        testsupport::makeDirs(traces);
+        QProcessEnvironment environment = noDisplay();
+        if (row.offscreenByUser)
+            environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("LD_DEBUG", "libs");
+        environment.insert("LD_DEBUG_OUTPUT", QString::fromStdString(traces + "/libs"));
+        const Finished run = runProgram(row.arguments, environment);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(junkGone(), row.cleans);
+        EXPECT_EQ(testsupport::exists(tempFile()), !row.purges);
+        EXPECT_TRUE(testsupport::exists(keeper()));
+
+        std::string loaded;
+        for (const auto& entry : std::filesystem::directory_iterator(traces))
+            loaded += testsupport::readFile(entry.path().string());
+        ASSERT_NE(loaded.find("libQt6Core.so"), std::string::npos) << "no trace of the loader";
+        for (const char* library :
+             {"libQt6Gui.so", "libQt6Widgets.so", "libQt6Svg.so", "libjpeg.so", "ziruda-window.so"})
+            EXPECT_EQ(loaded.find(library), std::string::npos) << library << " was loaded";
+    }
+}
+
+// The program alone, without its window module: a run that needs a window says in one line
+// what failed and ends with status 2, as does a module that is no module.
+TEST_F(headless, ARunThatNeedsAWindowEndsWithOneLineWithoutItsModule) {
+    const std::string folder = root() + "/bin";
+    testsupport::makeDirs(folder);
+    const std::string program = folder + "/ziruda";
+    std::filesystem::copy_file(ZIRUDA_BINARY, program);
+    struct Row {
+        const char* name;
+        const char* moduleContent; // null: no module beside the program
+        const char* reason;
+    };
+    const std::vector<Row> rows = {
+        {"no module", nullptr, "No such file or directory"},
+        {"a file that is no module", "not a shared object", "ziruda-window.so"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        makeFiles();
+        setValue("C:", true);
+        const std::string module = folder + "/ziruda-window.so";
+        std::filesystem::remove(module);
+        if (row.moduleContent)
+            testsupport::writeFile(module, row.moduleContent);
+        QProcessEnvironment environment = noDisplay();
+        environment.insert("DISPLAY", QString::fromStdString(deadDisplay()));
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(QString::fromStdString(program), {"-E"});
+        ASSERT_TRUE(run.waitForFinished(60000));
+        const std::string err = run.readAllStandardError().toStdString();
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 2) << err;
+        const std::vector<std::string> said = lines(err);
+        ASSERT_EQ(said.size(), 1u) << err;
+        EXPECT_EQ(said[0].rfind("ziruda: the window module cannot be loaded: ", 0), 0u) << err;
+        EXPECT_NE(said[0].find(row.reason), std::string::npos) << err;
+        EXPECT_FALSE(junkGone());
     }
 }
 

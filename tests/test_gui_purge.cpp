@@ -9,7 +9,7 @@
 #include "gui/fshow.h"
 #include "gui/label3d.h"
 #include "gui/purge.h"
-#include "gui/services.h"
+#include "core/services.h"
 #include "platform/fileops.h"
 #include "platform/tempfolder.h"
 #include "tests/support/fakes.h"

@@ -53,6 +53,7 @@ TEST_F(install, EveryFileInItsPlace) {
     for (const std::string& relative : std::vector<std::string>{
              "bin/ziruda",
              "bin/ziruda-reg",
+             std::string(ZIRUDA_LIBDIR) + "/ziruda/ziruda-window.so",
              std::string("share/applications/") + AppStreamId + ".desktop",
              "share/icons/hicolor/scalable/apps/ziruda.svg",
              std::string("share/metainfo/") + AppStreamId + ".metainfo.xml",
@@ -120,6 +121,26 @@ TEST_F(install, MetainfoPassesTheAppStreamValidator) {
         GTEST_SKIP() << "appstreamcli is not installed (package appstream)";
     const ProcessResult checked = run({"appstreamcli", "validate", "--no-net", "--pedantic", path});
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+}
+
+// The installed program finds its window module at its installed place, which nothing beside
+// the program names: a batch run on a display that refuses goes on in the module, which says
+// so, and ends as a first run does, with no drive checked (2).
+TEST_F(install, TheProgramLoadsItsWindowModuleFromItsInstalledPlace) {
+    const std::string home = root_ + "/home";
+    fs::create_directories(home + "/drive");
+    fs::create_directories(home + "/tmp");
+    const ProcessResult ran =
+        run({"env", "-i", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+             "XDG_STATE_HOME=" + home + "/state", "TMPDIR=" + home + "/tmp",
+             "ZIRUDA_DRIVES=C=" + home + "/drive", "DISPLAY=:4999", file("bin/ziruda"), "-E"});
+    EXPECT_EQ(ran.err.find("window module"), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find("ziruda: the display cannot be opened; the batch run goes on without "
+                           "windows\n"),
+              std::string::npos)
+        << ran.err;
+    EXPECT_NE(ran.err.find("ziruda: И что же я должен проверять?\n"), std::string::npos) << ran.err;
+    EXPECT_EQ(ran.status, 2) << ran.err;
 }
 
 TEST_F(install, ManualPagesFormatWithoutWarnings) {

@@ -4,7 +4,7 @@
 // Stand-ins for the desktop in window tests: message boxes that answer from a script and
 // remember what they showed, a beeper that counts, a shell that records addresses.
 
-#include "gui/messageboxes.h"
+#include "core/messageboxes.h"
 #include "platform/services.h"
 
 #include <QStringList>

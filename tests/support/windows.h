@@ -4,12 +4,12 @@
 // Every window of the program, made afresh, with the caption it must carry: for tests that
 // look at all of them alike (titles, accessibility).
 
+#include "core/services.h"
 #include "gui/aboutbox.h"
 #include "gui/fshow.h"
 #include "gui/helpform.h"
 #include "gui/mainform.h"
 #include "gui/optionform.h"
-#include "gui/services.h"
 #include "tests/support/fakes.h"
 #include "tests/support/hermetic.h"
 

@@ -1,10 +1,9 @@
 // SPDX-FileCopyrightText: The Ziruda developers
 // SPDX-License-Identifier: MIT
-#include "gui/passwindow.h"
+#include "engine/passwindow.h"
 
-#include "gui/messageboxes.h"
-#include "gui/passview.h"
-#include "gui/reportlog.h"
+#include "core/messageboxes.h"
+#include "engine/passview.h"
 #include "platform/casefold.h"
 
 #include <QCoreApplication>
@@ -88,7 +87,7 @@ void PassWindowEvents::fileHandled(FileOutcome outcome, const std::string& path)
     const int length = static_cast<int>(platform::codePointCount(path));
     const bool widen = outcome != FileOutcome::Failed;
     gate_.post([view = &view_, line, length, widen] {
-        ReportLog& log = view->report();
+        PassReport& log = view->report();
         log.FillLastReportRow(line);
         if (widen)
             log.WidenReportColumn(length);
@@ -102,7 +101,7 @@ void PassWindowEvents::driveDone() {
 
 void PassWindowEvents::passTotals(const QStringList& lines) {
     gate_.post([view = &view_, beeper = &beeper_, lines] {
-        ReportLog& log = view->report();
+        PassReport& log = view->report();
         for (const QString& line : lines)
             log.AppendReportLine(line);
         log.FollowReportTail();

@@ -4,7 +4,7 @@
 // What the windows need from the desktop and the machine, gathered so that tests can hand in
 // their own message boxes, beeper, shell, drive map and command line.
 
-#include "gui/messageboxes.h"
+#include "core/messageboxes.h"
 #include "platform/drives.h"
 #include "platform/journal.h"
 #include "platform/services.h"

@@ -5,7 +5,7 @@
 // error with the box's text, and every question is answered "Нет" at once, so that an
 // unattended run never waits for a click.
 
-#include "gui/messageboxes.h"
+#include "core/messageboxes.h"
 #include "platform/linesink.h"
 
 namespace ui {

@@ -5,7 +5,7 @@
 // exit status they earn. It holds no widget: it asks its host (the main window, or the
 // window-less stand-in of a run without a display) for what it needs.
 
-#include "gui/purge.h"
+#include "engine/purge.h"
 
 #include <QStringList>
 

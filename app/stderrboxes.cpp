@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Ziruda developers
 // SPDX-License-Identifier: MIT
-#include "gui/stderrboxes.h"
+#include "app/stderrboxes.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

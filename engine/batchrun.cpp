@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: The Ziruda developers
 // SPDX-License-Identifier: MIT
-#include "gui/batchrun.h"
+#include "engine/batchrun.h"
 
 #include "core/switches.h"
-#include "gui/passwindow.h"
+#include "engine/passwindow.h"
 
 #include <QEventLoop>
 #include <QPointer>

@@ -1172,6 +1172,12 @@ void benchCold(const Workspace& workspace, const fs::path& tree, const Options& 
                              {selfPath(), "--child-walk", std::to_string(readers), "%ROOT%"},
                              false,
                              {}});
+        // As a pass runs them: started once the walk's own reads turn out slow.
+        tools.push_back({"walk, 8 readers once slow",
+                         {selfPath(), "--child-walk", "8", "%ROOT%",
+                          std::to_string(scan::TreeWalk::DefaultSlowReads)},
+                         false,
+                         {}});
     }
     const auto command = [](const Tool& tool, const fs::path& root) {
         std::vector<std::string> args = tool.args;
@@ -1286,9 +1292,10 @@ int runBenchmark(int argc, char** argv) {
 
 } // namespace
 
-// The engine's tree walk alone, with `readers` threads reading ahead and a visitor that only
-// counts: what the choice of the number of readers is made on.
-int childWalk(unsigned readers, const char* root) {
+// The engine's tree walk alone, with `readers` threads reading ahead (started at once, or after
+// `slowReads` slow reads of the walk's own) and a visitor that only counts: what the choice of
+// the number of readers is made on.
+int childWalk(unsigned readers, unsigned slowReads, const char* root) {
     class Counter : public scan::TreeWalk::Visitor {
     public:
         long entries = 0, folders = 0;
@@ -1299,7 +1306,7 @@ int childWalk(unsigned readers, const char* root) {
         void left(int, const std::string&) override {}
     } counter;
     scan::TreeWalk::walk(platform::fsutil::UniqueFd(::open(root, O_RDONLY | O_DIRECTORY)), "C:\\",
-                         counter, readers);
+                         counter, scan::TreeWalk::ReadAheadPlan{readers, slowReads});
     std::printf("%ld %ld\n", counter.entries, counter.folders);
     return 0;
 }
@@ -1307,7 +1314,8 @@ int childWalk(unsigned readers, const char* root) {
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--child-memory") == 0)
         return childMemory(argc, argv);
-    if (argc == 4 && std::strcmp(argv[1], "--child-walk") == 0)
-        return childWalk(static_cast<unsigned>(std::stoul(argv[2])), argv[3]);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--child-walk") == 0)
+        return childWalk(static_cast<unsigned>(std::stoul(argv[2])),
+                         argc == 5 ? static_cast<unsigned>(std::stoul(argv[4])) : 0, argv[3]);
     return runBenchmark(argc, argv);
 }

@@ -28,6 +28,8 @@ struct PassMode {
     bool BatchMode = false; // no report, no status line, no totals, no beep
     // Threads reading folders ahead of the walk; none reads each folder as it is entered.
     unsigned Readers = TreeWalk::DefaultReaders;
+    // Slow reads of the walk's own among its last 64 that start them; 0 starts them at once.
+    unsigned SlowReads = TreeWalk::DefaultSlowReads;
 };
 
 struct PassState {

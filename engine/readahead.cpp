@@ -14,6 +14,7 @@
 #include <sys/syscall.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace scan {
 
@@ -73,8 +74,20 @@ void Folder::read() {
     }
 }
 
+bool SlowReads::note(std::chrono::nanoseconds elapsed, size_t entries) {
+    using namespace std::chrono_literals;
+    // A large folder takes a while from the cache too.
+    const bool slow = elapsed > 100us + entries * 500ns;
+    last_ = (last_ << 1) | (slow ? 1 : 0);
+    return static_cast<unsigned>(__builtin_popcountll(last_)) >= needed_;
+}
+
 ReadAhead::ReadAhead(unsigned readers, FolderOpener& opener)
-    : opener_(opener), maxFolders_(roomForFolders()), anywhere_(maxFolders_ / 2) {
+    : opener_(opener), wanted_(readers), maxFolders_(roomForFolders()), anywhere_(maxFolders_ / 2) {
+}
+
+void ReadAhead::start() {
+    const unsigned readers = std::exchange(wanted_, 0);
     readers_.reserve(readers);
     for (unsigned i = 0; i < readers; ++i) {
         try {

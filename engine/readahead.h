@@ -14,6 +14,7 @@
 #include "platform/fsutil.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -66,9 +67,25 @@ struct Folder {
 };
 using FolderPtr = std::shared_ptr<Folder>;
 
+// Tells from the time the walk's own folder reads take whether they wait on the disk: a read
+// from the cache takes microseconds, one from a disk a good part of a millisecond. A single slow
+// read may be the walk losing its processor for a while, so it takes several among the last few.
+class SlowReads {
+public:
+    // `needed` slow reads among the last 64.
+    explicit SlowReads(unsigned needed) : needed_(needed) {}
+    // One folder the walk opened and read itself, `elapsed` from opening it to having its
+    // listing of `entries` entries. True once `needed` of the last 64 were slow.
+    bool note(std::chrono::nanoseconds elapsed, size_t entries);
+
+private:
+    const unsigned needed_;
+    uint64_t last_ = 0; // one bit a read, the latest lowest
+};
+
 // The readers and the walk's trail they read ahead of. Every call but the constructor comes
-// from the walk's thread. With no readers, take() always answers null and the walk reads
-// every folder itself.
+// from the walk's thread. Until the readers are started, and with none, take() always answers
+// null and the walk reads every folder itself.
 class ReadAhead {
 public:
     // Folders read and not yet taken by the walk, each with its descriptor open. A cold disk
@@ -81,9 +98,14 @@ public:
     // Entries of the listings read and not yet taken: what a few huge folders may hold.
     static constexpr size_t MaxEntries = 1u << 18;
 
+    // Up to `readers` threads, started by start().
     ReadAhead(unsigned readers, FolderOpener& opener);
     // Stops the readers and waits for them; a read in progress is finished first.
     ~ReadAhead();
+    // Starts the readers (once); they go on from where the walk is.
+    void start();
+    // Whether there are readers start() would start.
+    bool startable() const { return wanted_ > 0; }
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
@@ -107,6 +129,7 @@ private:
     void roomMade();
 
     FolderOpener& opener_;
+    unsigned wanted_; // readers to start; none once they were
     std::mutex mutex_;
     std::condition_variable work_;  // readers wait for something to read
     std::condition_variable ready_; // the walk waits for a folder being read

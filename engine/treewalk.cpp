@@ -4,6 +4,7 @@
 
 #include "engine/readahead.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -51,9 +52,11 @@ bool stillThere(int parentFd, const char* name, const Folder& folder) {
 class Walk {
 public:
     Walk(UniqueFd root, const platform::EntryId& rootId, std::string rootPath,
-         TreeWalk::Visitor& visitor, unsigned readers)
-        : opener_(rootId.dev), readAhead_(readers, opener_), path_(std::move(rootPath)),
-          visitor_(visitor) {
+         TreeWalk::Visitor& visitor, TreeWalk::ReadAheadPlan plan)
+        : opener_(rootId.dev), readAhead_(plan.readers, opener_), slowReads_(plan.slowReads),
+          path_(std::move(rootPath)), visitor_(visitor) {
+        if (plan.slowReads == 0)
+            readAhead_.start();
         auto folder = std::make_shared<Folder>();
         folder->fd = std::make_shared<UniqueFd>(std::move(root));
         folder->id = rootId;
@@ -69,10 +72,16 @@ private:
     void closeFarLevel(Level& far);
     void leave();
 
+    using Clock = std::chrono::steady_clock;
+
     FolderOpener opener_;
     // Destroyed after the stack, so the readers are stopped and joined last of all; they share
     // every folder they use with it.
     ReadAhead readAhead_;
+    SlowReads slowReads_;
+    // When the walk began to open the folder it reads next itself; timed only while the
+    // readers may still be started.
+    Clock::time_point opening_;
     std::string path_;
     TreeWalk::Visitor& visitor_;
     std::vector<Level> stack_;
@@ -82,8 +91,12 @@ private:
 // files to the visitor.
 void Walk::read(Level& level) {
     Folder& folder = *level.folder;
-    if (!folder.listing)
+    if (!folder.listing) {
         folder.read();
+        if (readAhead_.startable() &&
+            slowReads_.note(Clock::now() - opening_, folder.listing->entries().size()))
+            readAhead_.start();
+    }
     readAhead_.descend(level.folder);
     visitor_.files(path_, *folder.listing);
 }
@@ -97,6 +110,8 @@ FolderPtr Walk::open(Level& top, const std::string& name, size_t index, bool& en
         return ahead;
     }
     // Not read ahead, or no longer what the name holds: opened now, as it always was.
+    if (readAhead_.startable())
+        opening_ = Clock::now();
     UniqueFd fd = opener_.open(parentFd, name.c_str(), enter);
     if (!fd)
         return nullptr;
@@ -135,6 +150,7 @@ void Walk::leave() {
 }
 
 void Walk::run() {
+    opening_ = Clock::now(); // the root was opened just before
     read(stack_.back());
     while (!stack_.empty()) {
         Level& top = stack_.back();
@@ -174,13 +190,13 @@ void Walk::run() {
 
 } // namespace
 
-void TreeWalk::walk(UniqueFd root, std::string rootPath, Visitor& visitor, unsigned readers) {
+void TreeWalk::walk(UniqueFd root, std::string rootPath, Visitor& visitor, ReadAheadPlan plan) {
     if (!root)
         return;
     const auto rootInfo = platform::fsutil::statFd(root.get());
     if (!rootInfo)
         return;
-    Walk(std::move(root), rootInfo->id, std::move(rootPath), visitor, readers).run();
+    Walk(std::move(root), rootInfo->id, std::move(rootPath), visitor, plan).run();
 }
 
 } // namespace scan

@@ -38,13 +38,26 @@ public:
     // Threads reading ahead in a pass: a cold disk serves this many reads at once far faster
     // than one after another (see bench/README.md).
     static constexpr unsigned DefaultReaders = 8;
+    // Of the last 64 folders the walk read itself, how many must have waited on the disk before
+    // the readers start. From a warm cache the walk reads faster alone: handing folders from
+    // thread to thread costs more than the reads.
+    static constexpr unsigned DefaultSlowReads = 8;
+
+    struct ReadAheadPlan {
+        unsigned readers = 0;                  // none: every folder is read as it is entered
+        unsigned slowReads = DefaultSlowReads; // 0: the readers start with the walk
+    };
 
     // Walks the folder open as `root`, whose Windows-form path with a trailing backslash is
-    // `rootPath`, and everything below it, with `readers` threads reading ahead (none: every
-    // folder is read as it is entered). Exceptions from the visitor end the walk and pass
-    // through once the readers have stopped.
+    // `rootPath`, and everything below it, with up to `plan.readers` threads reading ahead once
+    // reads turn out slow. Exceptions from the visitor end the walk and pass through once the
+    // readers have stopped.
     static void walk(platform::fsutil::UniqueFd root, std::string rootPath, Visitor& visitor,
-                     unsigned readers = 0);
+                     ReadAheadPlan plan);
+    // Without readers.
+    static void walk(platform::fsutil::UniqueFd root, std::string rootPath, Visitor& visitor) {
+        walk(std::move(root), std::move(rootPath), visitor, ReadAheadPlan{0, 0});
+    }
 };
 
 } // namespace scan

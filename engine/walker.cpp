@@ -35,7 +35,8 @@ void Walker::Process() {
 }
 
 void Walker::srch(platform::fsutil::UniqueFd root) {
-    TreeWalk::walk(std::move(root), state_.CurrentDir, *this, mode_.Readers);
+    TreeWalk::walk(std::move(root), state_.CurrentDir, *this,
+                   TreeWalk::ReadAheadPlan{mode_.Readers, mode_.SlowReads});
 }
 
 void Walker::files(const std::string& folder, platform::FolderListing& listing) {

@@ -14,6 +14,7 @@
 #include "tests/support/hermetic.h"
 #include "tests/support/settingsfake.h"
 
+#include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -102,10 +104,13 @@ protected:
     }
     platform::DriveMap map() const { return *platform::DriveMap::parse("C=" + driveDir()); }
 
+    // The readers start with the pass unless `slowReads` says otherwise: what they might change
+    // shows on the smallest tree.
     scan::PassResult run(int killMode, const platform::DriveMap& drives,
-                         unsigned readers = scan::TreeWalk::DefaultReaders) {
-        scan::PassEngine engine(scan::PassMode{killMode, false, readers}, state, drives, settings,
-                                events, control);
+                         unsigned readers = scan::TreeWalk::DefaultReaders,
+                         unsigned slowReads = 0) {
+        scan::PassEngine engine(scan::PassMode{killMode, false, readers, slowReads}, state, drives,
+                                settings, events, control);
         return engine.RunPass();
     }
     scan::PassResult run(int killMode) { return run(killMode, map()); }
@@ -249,24 +254,39 @@ struct Observed {
 TEST_F(Engine, ReadAheadChangesNothingThePassReports) {
     setMasks({{"*.bak", true}, {"*.tmp", true}});
     testsupport::writeFile(victim("a.bak"), "victim");
-    const std::string copy = root() + "/copy";
+    const std::string copy = root() + "/copy", late = root() + "/late";
     buildMixedTree(drive(), victim());
     buildMixedTree(copy, victim());
+    buildMixedTree(late, victim());
     const auto before = testsupport::describeTree(victim());
-    const auto observe = [&](int killMode, const std::string& folder, unsigned readers) {
+    // With `slowReads`, the first folders are slow to come, so that the readers start part-way.
+    const auto observe = [&](int killMode, const std::string& folder, unsigned readers,
+                             unsigned slowReads = 0) {
         events = RecordingEvents();
-        run(killMode, *platform::DriveMap::parse("C=" + folder), readers);
+        int slowOnes = slowReads > 0 ? 80 : 0;
+        control.hook = [&slowOnes] {
+            if (slowOnes > 0) {
+                --slowOnes;
+                std::this_thread::sleep_for(std::chrono::microseconds(400));
+            }
+        };
+        run(killMode, *platform::DriveMap::parse("C=" + folder), readers, slowReads);
+        control.hook = nullptr;
         return Observed{events.hits, events.folders, events.totals, state.DriveTally['C' - 'A']};
     };
-    // A search twice over one tree, then a cleaning of each of two copies made alike.
+    // A search three times over one tree, then a cleaning of each of three copies made alike.
     const auto compare = [&] {
         std::vector<std::string> differ;
         const Observed search = observe(0, drive(), 0);
         if (observe(0, drive(), 8) != search)
             differ.push_back("search");
+        if (observe(0, drive(), 8, scan::TreeWalk::DefaultSlowReads) != search)
+            differ.push_back("search, readers started part-way");
         const Observed clean = observe(1, drive(), 0);
         if (observe(1, copy, 8) != clean)
             differ.push_back("cleaning");
+        if (observe(1, late, 8, scan::TreeWalk::DefaultSlowReads) != clean)
+            differ.push_back("cleaning, readers started part-way");
         return std::make_pair(differ, std::make_pair(search, clean));
     };
 
@@ -277,7 +297,7 @@ TEST_F(Engine, ReadAheadChangesNothingThePassReports) {
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             ::_exit(77);
-        for (const std::string& base : {drive(), copy}) {
+        for (const std::string& base : {drive(), copy, late}) {
             if (::mount("ziruda-test", (base + "/f3/mnt").c_str(), "tmpfs", 0, nullptr) != 0)
                 ::_exit(77);
             testsupport::writeFile(base + "/f3/mnt/other.bak", "another file system's");
@@ -297,7 +317,7 @@ TEST_F(Engine, ReadAheadChangesNothingThePassReports) {
         EXPECT_EQ(WEXITSTATUS(status), 0);
 
     // And here, where each difference can be told.
-    for (const std::string& base : {drive(), copy}) {
+    for (const std::string& base : {drive(), copy, late}) {
         fs::remove_all(base);
         buildMixedTree(base, victim());
     }
@@ -308,6 +328,57 @@ TEST_F(Engine, ReadAheadChangesNothingThePassReports) {
     EXPECT_GT(search.folders.size(), 150u);
     EXPECT_EQ(search.tally.Files, 100u + 40u + 10u + 3u); // the FIFO and both links are files
     EXPECT_EQ(testsupport::describeTree(victim()), before);
+}
+
+// The readers start only once reads wait on the disk, and a lone slow read (the walk losing its
+// processor for a while) or a large folder read from the cache does not start them.
+TEST(SlowReads, StartTheReadersOnlyWhenSeveralOfTheLastReadsWaited) {
+    using namespace std::chrono_literals;
+    struct Read {
+        std::chrono::nanoseconds elapsed;
+        size_t entries;
+        int times;
+    };
+    const std::chrono::nanoseconds cached = 8us, disk = 900us;
+    const struct {
+        const char* name;
+        unsigned needed;
+        std::vector<Read> reads;
+        bool started;
+    } cases[] = {
+        {"all from the cache", 8, {{cached, 10, 1000}}, false},
+        {"seven of eight waited", 8, {{disk, 10, 7}, {cached, 10, 1}}, false},
+        {"eight waited, among others", 8, {{disk, 10, 4}, {cached, 10, 20}, {disk, 10, 4}}, true},
+        {"eight waited, spread too far",
+         8,
+         {{disk, 10, 1},
+          {cached, 10, 70},
+          {disk, 10, 1},
+          {cached, 10, 70},
+          {disk, 10, 1},
+          {cached, 10, 70},
+          {disk, 10, 1},
+          {cached, 10, 70},
+          {disk, 10, 1},
+          {cached, 10, 70},
+          {disk, 10, 1},
+          {cached, 10, 70},
+          {disk, 10, 1},
+          {cached, 10, 70},
+          {disk, 10, 1}},
+         false},
+        {"large folders from the cache", 8, {{3ms, 10000, 20}}, false},
+        {"large folders from the disk", 8, {{40ms, 10000, 8}}, true},
+        {"one is enough", 1, {{cached, 10, 5}, {disk, 10, 1}}, true},
+    };
+    for (const auto& c : cases) {
+        scan::SlowReads slow(c.needed);
+        bool started = false;
+        for (const Read& read : c.reads)
+            for (int i = 0; i < read.times; ++i)
+                started = slow.note(read.elapsed, read.entries) || started;
+        EXPECT_EQ(started, c.started) << c.name;
+    }
 }
 
 TEST_F(Engine, ADriveRootThatIsNoLongerTheMappedFolderIsRefused) {

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: The Ziruda developers
 // SPDX-License-Identifier: MIT
 #pragma once
-// A batch run without a display goes on without windows instead of aborting: the toolkit falls
-// back to its offscreen platform, and the message boxes become lines on standard error
-// (gui/stderrboxes.h).
+// A batch run without a display goes on without windows instead of aborting: with no display
+// named it runs on the toolkit's core alone; a display that refuses leaves the toolkit on its
+// offscreen platform. Either way the message boxes become lines on standard error
+// (app/stderrboxes.h).
 
 #include "platform/linesink.h"
 
@@ -29,12 +30,11 @@ inline constexpr const char* NoDisplayLine =
 // For a run whose user named no platform (QT_QPA_PLATFORM unset or empty), names the platforms
 // to try: the display's own as the toolkit would choose them (Wayland first in a Wayland
 // session, X11 where DISPLAY is set), then "offscreen", so that a display that refuses never
-// aborts the program. A batch run with neither DISPLAY nor WAYLAND_DISPLAY gets "offscreen"
-// alone, which also spares the output the toolkit's complaints about a missing display, and
-// the toolkit's messages are silenced at once (see prepareHeadlessRun); any other run without
-// them is told `noDisplay` and makes no application object at all. A batch run with neither,
-// or one whose user named the offscreen or minimal platform, is told `headless` and names no
-// platform. Must run before the application object exists.
+// aborts the program. A batch run with neither DISPLAY nor WAYLAND_DISPLAY, or one whose user
+// named the offscreen or minimal platform, is told `headless`: it needs no GUI platform at
+// all, and the toolkit's messages are silenced at once (see prepareHeadlessRun). Any other run
+// without a display is told `noDisplay` and makes no application object at all. Must run
+// before the application object exists.
 PlatformChoice choosePlatform(const QStringList& parameters);
 
 // The command line without the program name, read before the toolkit takes its own options.

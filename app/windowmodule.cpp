@@ -42,7 +42,10 @@ WindowModule::WindowModule() {
         return;
     }
     const std::string path = windowModulePath(folder, ZIRUDA_WINDOW_MODULE_FOLDER);
-    handle_.reset(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
+    // Kept mapped once closed: the toolkit holds on to what the module's libraries registered
+    // with it (meta types, plugins, global objects) until the process ends, and a leak check
+    // at exit must still be able to name their code.
+    handle_.reset(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
     if (!handle_) {
         const char* reason = ::dlerror();
         error_ = "the window module cannot be loaded: " + std::string(reason ? reason : path);

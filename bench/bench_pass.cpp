@@ -665,7 +665,7 @@ void printRuns(const std::vector<double>& program, const std::vector<double>& ot
 }
 
 void printTarget(double ratio, double target) {
-    std::printf("    ratio %.2f, target <= %.1f: %s\n", ratio, target,
+    std::printf("    ratio %.2f, target <= %.2f: %s\n", ratio, target,
                 ratio <= target ? "met" : "MISSED");
 }
 
@@ -884,7 +884,7 @@ void benchFloorSearch(const Workspace& workspace, const fs::path& tree, const Op
     std::printf("  %-44s program %8.3f s\n", "  (less the start-up)",
                 programMedian - median(startup));
     printRuns(programTimes, floorTimes, "walker");
-    printTarget(programMedian / floorMedian, 1.3);
+    printTarget(programMedian / floorMedian, 1.0);
     std::fflush(stdout);
 }
 
@@ -943,7 +943,9 @@ void benchFloorClean(const Workspace& workspace, const Options& options) {
     const double programMedian = median(programTimes), floorMedian = median(floorTimes);
     printRow("cleaning: ziruda -E vs walker with unlinkat", programMedian, floorMedian, "walker");
     printRuns(programTimes, floorTimes, "walker");
-    printTarget(programMedian / floorMedian, 1.4);
+    // Where junk is dense the cost of each deletion's checks and journal lines shows most.
+    const bool dense = options.shape.junk * 2 >= options.shape.files;
+    printTarget(programMedian / floorMedian, dense ? 1.5 : 1.25);
     std::printf("  journal lines per run: %ld\n", journalLines / options.reps);
     printRow("cleaning: ziruda -E with its journal vs with the journal off", programMedian,
              median(unjournalledTimes), "journal off");

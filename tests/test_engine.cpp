@@ -344,39 +344,28 @@ TEST(SlowReads, StartTheReadersOnlyWhenSeveralOfTheLastReadsWaited) {
         const char* name;
         unsigned needed;
         std::vector<Read> reads;
+        int rounds; // the reads, this many times over
         bool started;
     } cases[] = {
-        {"all from the cache", 8, {{cached, 10, 1000}}, false},
-        {"seven of eight waited", 8, {{disk, 10, 7}, {cached, 10, 1}}, false},
-        {"eight waited, among others", 8, {{disk, 10, 4}, {cached, 10, 20}, {disk, 10, 4}}, true},
-        {"eight waited, spread too far",
+        {"all from the cache", 8, {{cached, 10, 1000}}, 1, false},
+        {"seven of eight waited", 8, {{disk, 10, 7}, {cached, 10, 1}}, 1, false},
+        {"eight waited, among others",
          8,
-         {{disk, 10, 1},
-          {cached, 10, 70},
-          {disk, 10, 1},
-          {cached, 10, 70},
-          {disk, 10, 1},
-          {cached, 10, 70},
-          {disk, 10, 1},
-          {cached, 10, 70},
-          {disk, 10, 1},
-          {cached, 10, 70},
-          {disk, 10, 1},
-          {cached, 10, 70},
-          {disk, 10, 1},
-          {cached, 10, 70},
-          {disk, 10, 1}},
-         false},
-        {"large folders from the cache", 8, {{3ms, 10000, 20}}, false},
-        {"large folders from the disk", 8, {{40ms, 10000, 8}}, true},
-        {"one is enough", 1, {{cached, 10, 5}, {disk, 10, 1}}, true},
+         {{disk, 10, 4}, {cached, 10, 20}, {disk, 10, 4}},
+         1,
+         true},
+        {"eight waited, spread too far", 8, {{disk, 10, 1}, {cached, 10, 70}}, 8, false},
+        {"large folders from the cache", 8, {{3ms, 10000, 20}}, 1, false},
+        {"large folders from the disk", 8, {{40ms, 10000, 8}}, 1, true},
+        {"one is enough", 1, {{cached, 10, 5}, {disk, 10, 1}}, 1, true},
     };
     for (const auto& c : cases) {
         scan::SlowReads slow(c.needed);
         bool started = false;
-        for (const Read& read : c.reads)
-            for (int i = 0; i < read.times; ++i)
-                started = slow.note(read.elapsed, read.entries) || started;
+        for (int round = 0; round < c.rounds; ++round)
+            for (const Read& read : c.reads)
+                for (int i = 0; i < read.times; ++i)
+                    started = slow.note(read.elapsed, read.entries) || started;
         EXPECT_EQ(started, c.started) << c.name;
     }
 }

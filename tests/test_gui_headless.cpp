@@ -8,6 +8,7 @@
 #include "core/settingsstore.h"
 #include "tests/support/fakes.h"
 #include "tests/support/hermetic.h"
+#include "tests/support/xserver.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -430,54 +431,16 @@ TEST_F(headless, ASignalDuringACleaningPassEndsItCleanlyAndSaysSo) {
     }
 }
 
-// An X server of its own for a test, on a display number it chose itself.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (server.isEmpty())
-            return;
-        server_.start(server,
-                      {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
-        if (!server_.waitForStarted())
-            return;
-        QByteArray number;
-        QElapsedTimer clock;
-        clock.start();
-        // A loaded machine may take its time to start the server.
-        while (!number.endsWith('\n') && clock.elapsed() < 30000 &&
-               server_.state() != QProcess::NotRunning) {
-            server_.waitForReadyRead(1000);
-            number += server_.readAllStandardOutput();
-        }
-        if (number.endsWith('\n'))
-            name_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    }
-    ~VirtualDisplay() {
-        server_.terminate();
-        if (!server_.waitForFinished(10000)) {
-            server_.kill();
-            server_.waitForFinished();
-        }
-    }
-    // Empty when no server could be started.
-    const QString& name() const { return name_; }
-
-private:
-    QProcess server_;
-    QString name_;
-};
-
 // With a display a batch run shows its boxes as it always did: the message that no drive is
 // checked waits in a window, and nothing goes to standard error.
 TEST_F(headless, ADisplayKeepsTheUsualBoxes) {
-    const VirtualDisplay display;
-    if (display.name().isEmpty())
+    const testsupport::VirtualXServer server;
+    if (!server.display())
         GTEST_SKIP() << "no Xvfb to stand for a display";
     setValue("C:", false);
     QProcess program;
     QProcessEnvironment environment = noDisplay();
-    environment.insert("DISPLAY", display.name());
+    environment.insert("DISPLAY", *server.display());
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(ZIRUDA_BINARY), {"-E"});
     ASSERT_TRUE(program.waitForStarted());
@@ -494,8 +457,8 @@ TEST_F(headless, ADisplayKeepsTheUsualBoxes) {
 // the exit status is what the run earned (2: the pass never ran), or 143 when the signal cut
 // the run short.
 TEST_F(headless, SigtermClosesEveryKindOfBox) {
-    const VirtualDisplay display;
-    if (display.name().isEmpty())
+    const testsupport::VirtualXServer server;
+    if (!server.display())
         GTEST_SKIP() << "no Xvfb to stand for a display";
     struct Row {
         const char* name;
@@ -520,7 +483,7 @@ TEST_F(headless, SigtermClosesEveryKindOfBox) {
         setValue("ShowAbout", row.showAbout);
         QProcess program;
         QProcessEnvironment environment = noDisplay();
-        environment.insert("DISPLAY", display.name());
+        environment.insert("DISPLAY", *server.display());
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(ZIRUDA_BINARY), row.arguments);
         ASSERT_TRUE(program.waitForStarted());

@@ -9,6 +9,7 @@
 #include "gui/apptitle.h"
 #include "gui/messageboxes.h"
 #include "tests/support/windows.h"
+#include "tests/support/xserver.h"
 #include "ziruda/version.h"
 
 #include <QAbstractButton>
@@ -360,42 +361,6 @@ TEST_F(WindowSystemTest, WindowCarriesTheIconAndTheClassOfTheDesktopEntry) {
     EXPECT_EQ(xProperty(window, "_NET_WM_ICON_NAME").value(0), ui::ApplicationTitle);
 }
 
-// An X server of our own, without a window manager, for the time of one test.
-class VirtualXServer {
-public:
-    VirtualXServer() {
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // The server picks a free display itself and writes its number to the given descriptor.
-        server_.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!server_.waitForStarted(10000))
-            return;
-        QByteArray number;
-        while (!number.endsWith('\n') && server_.waitForReadyRead(10000))
-            number += server_.readAllStandardOutput();
-        if (!number.trimmed().isEmpty())
-            display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-    }
-    ~VirtualXServer() {
-        server_.terminate();
-        if (!server_.waitForFinished(5000))
-            server_.kill();
-        server_.waitForFinished(5000);
-    }
-    VirtualXServer(const VirtualXServer&) = delete;
-    VirtualXServer& operator=(const VirtualXServer&) = delete;
-
-    std::optional<QString> display() const {
-        return display_.isEmpty() ? std::nullopt : std::optional(display_);
-    }
-
-private:
-    QProcess server_;
-    QString display_;
-};
-
 // A window manager on the given display, for the time of one test, with its files kept in a
 // folder of its own.
 class WindowManager {
@@ -421,12 +386,7 @@ public:
             },
             10000);
     }
-    ~WindowManager() {
-        manager_.terminate();
-        if (!manager_.waitForFinished(5000))
-            manager_.kill();
-        manager_.waitForFinished(5000);
-    }
+    ~WindowManager() { testsupport::stopProcess(manager_); }
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
@@ -462,7 +422,7 @@ TEST(WindowSystem, AllOfTheAboveOnARealXServerWithoutAWindowManager) {
     for (const char* tool : {"Xvfb", "xprop"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed (packages xvfb and x11-utils)";
-    VirtualXServer server;
+    testsupport::VirtualXServer server;
     ASSERT_TRUE(server.display().has_value()) << "Xvfb did not start";
     runOnDisplay(*server.display());
 }
@@ -475,7 +435,7 @@ TEST(WindowSystem, AllOfTheAboveOnARealXServerWithAWindowManager) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << tool
                          << " is not installed (packages xvfb, x11-utils, openbox and xdotool)";
-    VirtualXServer server;
+    testsupport::VirtualXServer server;
     ASSERT_TRUE(server.display().has_value()) << "Xvfb did not start";
     WindowManager manager(*server.display());
     ASSERT_TRUE(manager.running()) << "openbox did not start";

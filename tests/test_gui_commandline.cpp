@@ -104,6 +104,13 @@ protected:
     bool junkGone() const {
         return !testsupport::exists(junk()) && !testsupport::exists(driveDir() + "/B.TMP");
     }
+    // The program as a process of its own: on the offscreen platform, C: the test's root.
+    QProcessEnvironment programEnvironment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("ZIRUDA_DRIVES", QString::fromStdString("C=" + root()));
+        return environment;
+    }
     bool tempEmptied() const {
         return !testsupport::exists(tempFile()) && !testsupport::exists(tmpDir() + "/job") &&
                !testsupport::exists(tmpDir() + "/y.log");
@@ -374,10 +381,7 @@ TEST_F(commandline, BatchSwitchesAsRealProcesses) {
         makeFiles();
         setValue("C:", true);
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("ZIRUDA_DRIVES", QString::fromStdString("C=" + root()));
-        program.setProcessEnvironment(environment);
+        program.setProcessEnvironment(programEnvironment());
         program.start(QStringLiteral(ZIRUDA_BINARY), row.arguments);
         ASSERT_TRUE(program.waitForStarted());
         if (!program.waitForFinished(60000)) {
@@ -423,10 +427,7 @@ TEST_F(commandline, ArgumentsAsRealProcesses) {
         setValue("C:", true);
         setValue("ShowAbout", false);
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("ZIRUDA_DRIVES", QString::fromStdString("C=" + root()));
-        program.setProcessEnvironment(environment);
+        program.setProcessEnvironment(programEnvironment());
         program.start(QStringLiteral(ZIRUDA_BINARY), {QString::fromStdString(row.argument)});
         ASSERT_TRUE(program.waitForStarted());
         const bool ended = program.waitForFinished(row.endsByItself ? 60000 : 1500);

@@ -80,7 +80,8 @@ private:
     ReadAhead readAhead_;
     SlowReads slowReads_;
     // When the walk began to open the folder it reads next itself; timed only while the
-    // readers may still be started.
+    // readers may still be started. The time to its listing includes the visitor's note of
+    // entering it, which waits only while the user is asked whether to stop the pass.
     Clock::time_point opening_;
     std::string path_;
     TreeWalk::Visitor& visitor_;

@@ -372,19 +372,18 @@ public:
             env.insert(QString::fromLatin1(name), home_.path());
         manager_.setProcessEnvironment(env);
         manager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!manager_.waitForStarted(10000))
-            return;
-        running_ = QTest::qWaitFor(
-            [&] {
-                QProcess xprop;
-                xprop.setProcessEnvironment(env);
-                xprop.start(QStringLiteral("xprop"),
-                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-                return xprop.waitForFinished(5000) &&
-                       xprop.readAllStandardOutput().contains("window id");
-            },
-            10000);
+        // Now and then openbox quits at once with status 1 and no word on a server that has
+        // just come up; started again it stays.
+        for (int attempt = 0; attempt < 3 && !running_; ++attempt) {
+            manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            if (!manager_.waitForStarted(10000))
+                return;
+            running_ =
+                QTest::qWaitFor(
+                    [&] { return manager_.state() == QProcess::NotRunning || managing(env); },
+                    10000) &&
+                manager_.state() != QProcess::NotRunning;
+        }
     }
     ~WindowManager() { testsupport::stopProcess(manager_); }
     WindowManager(const WindowManager&) = delete;
@@ -393,6 +392,15 @@ public:
     bool running() const { return running_; }
 
 private:
+    // Whether a window manager has announced itself on the root window.
+    static bool managing(const QProcessEnvironment& env) {
+        QProcess xprop;
+        xprop.setProcessEnvironment(env);
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id");
+    }
+
     QTemporaryDir home_;
     QProcess manager_;
     bool running_ = false;
